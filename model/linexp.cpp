@@ -1,0 +1,37 @@
+#include "model/linexp.h"
+
+#include <math.h>
+#include <stdint.h>
+
+#include "model/brent_search.h"
+#include "platform/fpu_precision.h"
+
+namespace {
+
+const double kT50Tolerance = 0.0001;
+const int32_t kT50Limit = 100;
+
+inline double Residual(double t, const LinExpParams& p) {
+  const double inv = 1 / p.tempt;
+  const double decay = exp(-(t * inv));
+  return decay * ((inv * p.kappa) * t + 1) - 0.5;
+}
+
+struct BoundLinExp {
+  const LinExpParams* params;
+  double operator()(double t) const { return Residual(t, *params); }
+};
+
+}  // namespace
+
+double LinExpResidual(double t, void* context) {
+  return Residual(t, *static_cast<const LinExpParams*>(context));
+}
+
+extern "C" double XLAPI LinExpT50(double kappa, double tempt) {
+  FpuPrecisionScope pinned;
+  const LinExpParams params = {kappa, tempt};
+  double tolerance = kT50Tolerance;
+  int32_t limit = kT50Limit;
+  return BrentSearch(0.0, 10 * tempt, BoundLinExp{&params}, tolerance, limit);
+}

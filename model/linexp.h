@@ -1,0 +1,16 @@
+// The LinExp model F(t) = (1 + kappa*t/tempt) * exp(-t/tempt) and its half-time.
+#pragma once
+
+#include "platform/calling_convention.h"
+
+struct LinExpParams {
+  double kappa;  // weight of the linear term
+  double tempt;  // time scale of the exponential
+};
+
+// F(t) - 0.5; context points to a LinExpParams.
+double LinExpResidual(double t, void* context);
+
+// T50: the zero of LinExpResidual searched in [0, 10*tempt]. Always a number;
+// an end of the interval where it holds no half-time, 0 for tempt = 0.
+extern "C" double XLAPI LinExpT50(double kappa, double tempt);
