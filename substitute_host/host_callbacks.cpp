@@ -1,0 +1,151 @@
+// Excel4 and Excel4v: every call recorded, scripted codes answered, the rest
+// performed as the host does.
+#include <stdarg.h>
+#include <string.h>
+
+#include "substitute_host/host_state.h"
+
+HostState host;
+
+namespace {
+
+void Snapshot(LPXLOPER v, HostValue* out) {
+  memset(out, 0, sizeof *out);
+  if (!v) {
+    out->isNull = 1;
+    return;
+  }
+  out->xltype = v->xltype;
+  switch (v->xltype & 0x0FFF) {
+    case xltypeNum: out->num = v->val.num; break;
+    case xltypeStr: HostReadCountedText(v->val.str, out->text, &out->count); break;
+    case xltypeBool: out->xbool = v->val.xbool; break;
+    case xltypeErr: out->err = v->val.err; break;
+    case xltypeInt: out->w = v->val.w; break;
+    case xltypeRef:
+      out->idSheet = v->val.mref.idSheet;
+      if (v->val.mref.lpmref) {
+        out->areas = v->val.mref.lpmref->count;
+        if (out->areas > 0) out->firstArea = v->val.mref.lpmref->reftbl[0];
+      }
+      break;
+    default: break;
+  }
+}
+
+int ScriptedCode(int xlfn) {
+  for (int i = 0; i < host.scriptCount; ++i)
+    if (host.scripts[i].xlfn == xlfn) return host.scripts[i].code;
+  return host.allCode;
+}
+
+int Dispatch(int xlfn, LPXLOPER result, int count, LPXLOPER* args, bool viaExcel4) {
+  const int saved_inside = host.insideAddIn;
+  host.insideAddIn = 0;
+  HostCallRecord* rec = host.callCount < kHostMaxCalls ? &host.calls[host.callCount] : nullptr;
+  ++host.callCount;
+  const int taken = count < 0 ? 0 : count > kHostMaxArguments ? kHostMaxArguments : count;
+  if (rec) {
+    rec->xlfn = xlfn;
+    rec->viaExcel4 = viaExcel4;
+    rec->hasResult = result != nullptr;
+    rec->count = count;
+    for (int i = 0; i < taken; ++i) Snapshot(args[i], &rec->args[i]);
+  }
+  int code = ScriptedCode(xlfn);
+  if (code == xlretSuccess) {
+    if (count < 0 || count > kHostMaxArguments) {
+      code = xlretInvCount;
+    } else {
+      for (int i = 0; i < count && code == xlretSuccess; ++i)
+        if (!args[i]) code = xlretInvXloper;
+      if (code == xlretSuccess) code = HostPerform(xlfn, result, count, args);
+    }
+  }
+  if (rec) rec->rc = code;
+  host.insideAddIn = saved_inside;
+  return code;
+}
+
+}  // namespace
+
+bool HostReadCountedText(const unsigned char* counted, char* out, int* count) {
+  if (!counted) {
+    out[0] = '\0';
+    *count = -1;
+    return false;
+  }
+  *count = counted[0];
+  memcpy(out, counted + 1, *count);
+  out[*count] = '\0';
+  return true;
+}
+
+extern "C" int XLAPI Excel4v(int xlfn, LPXLOPER result, int count, LPXLOPER opers[]) {
+  return Dispatch(xlfn, result, count, opers, false);
+}
+
+extern "C" int Excel4(int xlfn, LPXLOPER result, int count, ...) {
+  LPXLOPER args[kHostMaxArguments] = {};
+  const int taken = count < 0 ? 0 : count > kHostMaxArguments ? kHostMaxArguments : count;
+  va_list list;
+  va_start(list, count);
+  for (int i = 0; i < taken; ++i) args[i] = va_arg(list, LPXLOPER);
+  va_end(list);
+  return Dispatch(xlfn, result, count, args, true);
+}
+
+HOST_API void HostReset(void) {
+  host.callCount = 0;
+  host.scriptCount = 0;
+  host.allCode = 0;
+  host.useNameAnswer = 0;
+  host.alertCount = 0;
+  host.unknownFrees = 0;
+  host.fpuWordChanges = 0;
+}
+
+HOST_API void HostScriptReturnCode(int xlfn, int code) {
+  for (int i = 0; i < host.scriptCount; ++i) {
+    if (host.scripts[i].xlfn == xlfn) {
+      host.scripts[i].code = code;
+      return;
+    }
+  }
+  if (host.scriptCount < 32) host.scripts[host.scriptCount++] = {xlfn, code};
+}
+
+HOST_API void HostScriptAllReturnCodes(int code) { host.allCode = code; }
+
+HOST_API void HostSetModuleNameAnswer(const unsigned char* counted) {
+  host.useNameAnswer = counted != nullptr;
+  if (counted) memcpy(host.nameAnswer, counted, 1 + counted[0]);
+}
+
+HOST_API void HostSetActiveSheetId(uint32_t id) { host.activeSheetId = id; }
+
+HOST_API int HostCallCount(void) { return host.callCount; }
+
+HOST_API const HostCallRecord* HostCallAt(int i) {
+  return i >= 0 && i < host.callCount && i < kHostMaxCalls ? &host.calls[i] : nullptr;
+}
+
+HOST_API int HostUnknownFrees(void) { return host.unknownFrees; }
+
+HOST_API int HostOutstandingAllocations(void) {
+  int n = 0;
+  for (void* p : host.allocations) n += p != nullptr;
+  return n;
+}
+
+HOST_API int HostRegistrationCount(void) { return host.registrationCount; }
+
+HOST_API const HostRegistration* HostRegistrationAt(int i) {
+  return i >= 0 && i < host.registrationCount ? &host.registrations[i] : nullptr;
+}
+
+HOST_API int HostAlertCount(void) { return host.alertCount; }
+
+HOST_API const HostAlert* HostAlertAt(int i) {
+  return i >= 0 && i < host.alertCount && i < kHostMaxAlerts ? &host.alerts[i] : nullptr;
+}

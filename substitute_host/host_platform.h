@@ -1,0 +1,23 @@
+// What the substitute host needs of the platform: the loader, the calls into
+// an add-in's exports, and the receiving end of the debugger output.
+#pragma once
+
+#include "substitute_host/substitute_host.h"
+
+void* PlatformLoadModule(const char* path);
+void PlatformUnloadModule(void* module);
+void* PlatformFindExport(void* module, const char* name);
+// The module's path as the loader knows it; false when it does not fit.
+bool PlatformModulePath(void* module, char* out, int size);
+// Whether a module of this path is loaded in the process.
+bool PlatformIsLoaded(const char* path);
+
+// Calls through an export with the given mode; *fpuChanged tells whether the
+// callee gave back a different x87 control word.
+int PlatformCallInt(void* fn, HostCallingMode mode, bool* fpuChanged);
+LPXLOPER PlatformCallOper(void* fn, LPXLOPER arg, HostCallingMode mode, bool* fpuChanged);
+double PlatformCallNumbers(void* fn, double a, double b, HostCallingMode mode, bool* fpuChanged);
+
+typedef void (*PlatformDebugSink)(const char* text);
+void PlatformDebugCaptureStart(PlatformDebugSink sink);
+void PlatformDebugCaptureStop();

@@ -1,0 +1,73 @@
+// The native host: dlopen, direct calls, the stand-in's debugger listener.
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "substitute_host/host_platform.h"
+#include "winapi_posix/winapi_posix.h"
+
+namespace {
+
+char loaded_path[PATH_MAX];
+PlatformDebugSink debug_sink;
+
+void ForwardDebugOutput(const char* text, void*) {
+  if (debug_sink) debug_sink(text);
+}
+
+}  // namespace
+
+void* PlatformLoadModule(const char* path) {
+  char full[PATH_MAX];
+  if (!realpath(path, full)) return nullptr;
+  void* module = dlopen(full, RTLD_NOW | RTLD_LOCAL);
+  if (module) strcpy(loaded_path, full);
+  return module;
+}
+
+void PlatformUnloadModule(void* module) {
+  dlclose(module);
+  loaded_path[0] = '\0';
+}
+
+void* PlatformFindExport(void* module, const char* name) { return dlsym(module, name); }
+
+bool PlatformModulePath(void*, char* out, int size) {
+  const size_t n = strlen(loaded_path);
+  if (n + 1 > static_cast<size_t>(size)) return false;
+  memcpy(out, loaded_path, n + 1);
+  return true;
+}
+
+bool PlatformIsLoaded(const char* path) {
+  void* module = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+  if (!module) return false;
+  dlclose(module);
+  return true;
+}
+
+int PlatformCallInt(void* fn, HostCallingMode, bool* fpuChanged) {
+  *fpuChanged = false;
+  return reinterpret_cast<int (*)()>(fn)();
+}
+
+LPXLOPER PlatformCallOper(void* fn, LPXLOPER arg, HostCallingMode, bool* fpuChanged) {
+  *fpuChanged = false;
+  return reinterpret_cast<LPXLOPER (*)(LPXLOPER)>(fn)(arg);
+}
+
+double PlatformCallNumbers(void* fn, double a, double b, HostCallingMode, bool* fpuChanged) {
+  *fpuChanged = false;
+  return reinterpret_cast<double (*)(double, double)>(fn)(a, b);
+}
+
+void PlatformDebugCaptureStart(PlatformDebugSink sink) {
+  debug_sink = sink;
+  PosixSetDebugOutputListener(ForwardDebugOutput, nullptr);
+}
+
+void PlatformDebugCaptureStop() {
+  PosixSetDebugOutputListener(nullptr, nullptr);
+  debug_sink = nullptr;
+}

@@ -1,0 +1,138 @@
+// The Win32 host: LoadLibrary, calls through a thunk that sets the stack skew
+// and the x87 precision as a host may, and the debugger output seen as the
+// exception that OutputDebugStringA raises for a debugger.
+#include <windows.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "substitute_host/host_platform.h"
+
+extern "C" {
+// Pushes nwords words (the first one last) so that the stack pointer at the
+// call is skew bytes past a 16-byte boundary, and calls fn (__stdcall).
+uint32_t HostThunkWords(void* fn, const uint32_t* words, int nwords, int skew);
+double HostThunkWordsNumber(void* fn, const uint32_t* words, int nwords, int skew);
+}
+
+__asm__(
+    ".text\n"
+    ".globl _HostThunkWords\n"
+    ".globl _HostThunkWordsNumber\n"
+    "_HostThunkWords:\n"
+    "_HostThunkWordsNumber:\n"
+    "  pushl %ebp\n"
+    "  movl %esp, %ebp\n"
+    "  pushl %esi\n"
+    "  pushl %edi\n"
+    "  pushl %ebx\n"
+    "  movl 12(%ebp), %esi\n"
+    "  movl 16(%ebp), %ecx\n"
+    "  movl 20(%ebp), %edx\n"
+    "  leal (,%ecx,4), %eax\n"
+    "  movl %esp, %edi\n"
+    "  subl %eax, %edi\n"
+    "  subl $64, %edi\n"
+    "  andl $-16, %edi\n"
+    "  addl %edx, %edi\n"
+    "  leal (%edi,%eax), %esp\n"
+    "1:\n"
+    "  testl %ecx, %ecx\n"
+    "  jz 2f\n"
+    "  decl %ecx\n"
+    "  pushl (%esi,%ecx,4)\n"
+    "  jmp 1b\n"
+    "2:\n"
+    "  call *8(%ebp)\n"
+    "  leal -12(%ebp), %esp\n"
+    "  popl %ebx\n"
+    "  popl %edi\n"
+    "  popl %esi\n"
+    "  popl %ebp\n"
+    "  ret\n");
+
+namespace {
+
+PlatformDebugSink debug_sink;
+void* debug_handler;
+
+const DWORD kDebugPrintException = 0x40010006;  // DBG_PRINTEXCEPTION_C
+
+LONG CALLBACK SeeDebugOutput(EXCEPTION_POINTERS* info) {
+  const EXCEPTION_RECORD* r = info->ExceptionRecord;
+  if (r->ExceptionCode == kDebugPrintException && r->NumberParameters >= 2 && debug_sink)
+    debug_sink(reinterpret_cast<const char*>(r->ExceptionInformation[1]));
+  return EXCEPTION_CONTINUE_SEARCH;  // the system's own handler finishes the call
+}
+
+uint16_t ReadFpuWord() {
+  uint16_t w;
+  __asm__ __volatile__("fnstcw %0" : "=m"(w));
+  return w;
+}
+
+void WriteFpuWord(uint16_t w) { __asm__ __volatile__("fldcw %0" : : "m"(w)); }
+
+struct FpuSetting {
+  uint16_t before;  // the host's own word, given back afterwards
+  uint16_t set;
+  explicit FpuSetting(int bits) : before(ReadFpuWord()), set(before) {
+    if (bits == 53) set = static_cast<uint16_t>((before & ~0x0300) | 0x0200);
+    if (bits == 64) set = static_cast<uint16_t>(before | 0x0300);
+    WriteFpuWord(set);
+  }
+  bool Changed() const { return ReadFpuWord() != set; }
+  ~FpuSetting() { WriteFpuWord(before); }
+};
+
+}  // namespace
+
+void* PlatformLoadModule(const char* path) { return LoadLibraryA(path); }
+
+void PlatformUnloadModule(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
+
+void* PlatformFindExport(void* module, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
+}
+
+bool PlatformModulePath(void* module, char* out, int size) {
+  const DWORD n = GetModuleFileNameA(static_cast<HMODULE>(module), out, size);
+  return n > 0 && n < static_cast<DWORD>(size);
+}
+
+bool PlatformIsLoaded(const char* path) { return GetModuleHandleA(path) != nullptr; }
+
+int PlatformCallInt(void* fn, HostCallingMode mode, bool* fpuChanged) {
+  FpuSetting fpu(mode.x87Bits);
+  const uint32_t r = HostThunkWords(fn, nullptr, 0, mode.stackSkew);
+  *fpuChanged = fpu.Changed();
+  return static_cast<int>(r);
+}
+
+LPXLOPER PlatformCallOper(void* fn, LPXLOPER arg, HostCallingMode mode, bool* fpuChanged) {
+  FpuSetting fpu(mode.x87Bits);
+  const uint32_t word = reinterpret_cast<uintptr_t>(arg);
+  const uint32_t r = HostThunkWords(fn, &word, 1, mode.stackSkew);
+  *fpuChanged = fpu.Changed();
+  return reinterpret_cast<LPXLOPER>(static_cast<uintptr_t>(r));
+}
+
+double PlatformCallNumbers(void* fn, double a, double b, HostCallingMode mode, bool* fpuChanged) {
+  uint32_t words[4];
+  memcpy(words, &a, 8);
+  memcpy(words + 2, &b, 8);
+  FpuSetting fpu(mode.x87Bits);
+  const double r = HostThunkWordsNumber(fn, words, 4, mode.stackSkew);
+  *fpuChanged = fpu.Changed();
+  return r;
+}
+
+void PlatformDebugCaptureStart(PlatformDebugSink sink) {
+  debug_sink = sink;
+  if (!debug_handler) debug_handler = AddVectoredExceptionHandler(1, SeeDebugOutput);
+}
+
+void PlatformDebugCaptureStop() {
+  if (debug_handler) RemoveVectoredExceptionHandler(debug_handler);
+  debug_handler = nullptr;
+  debug_sink = nullptr;
+}

@@ -1,0 +1,42 @@
+// The substitute host's state, shared by its parts.
+#pragma once
+
+#include "substitute_host/substitute_host.h"
+
+struct HostState {
+  void* module;
+  char modulePath[260];
+  HostCallingMode mode;
+  int fpuWordChanges;
+  int insideAddIn;
+
+  int callCount;
+  HostCallRecord calls[kHostMaxCalls];
+
+  struct Script {
+    int xlfn;
+    int code;
+  } scripts[32];
+  int scriptCount;
+  int allCode;
+
+  int useNameAnswer;
+  unsigned char nameAnswer[256];
+  uint32_t activeSheetId;
+
+  void* allocations[64];  // host text memory handed out
+  int unknownFrees;
+
+  int registrationCount;
+  HostRegistration registrations[kHostMaxRegistrations];
+  int alertCount;
+  HostAlert alerts[kHostMaxAlerts];
+};
+
+extern HostState host;
+
+// One host function: the arguments already checked for count and nulls.
+int HostPerform(int xlfn, LPXLOPER result, int count, LPXLOPER* args);
+
+// Copies a counted text into out (NUL added); false for a null text.
+bool HostReadCountedText(const unsigned char* counted, char* out, int* count);
