@@ -100,3 +100,11 @@ HOST_API int HostEvaluate(const char* functionText, double a, double b, double* 
 HOST_API int HostFpuWordChanges(void) { return host.fpuWordChanges; }
 
 HOST_API int HostInsideAddIn(void) { return host.insideAddIn; }
+
+HOST_API int HostPathBesideProgram(const char* file, char* out, int size) {
+  return PlatformPathBesideProgram(file, out, size) ? 1 : 0;
+}
+
+HOST_API int HostModuleVersion(char* fileVersion, char* productVersion, int size) {
+  return host.module && PlatformModuleVersion(host.modulePath, fileVersion, productVersion, size) ? 1 : 0;
+}

@@ -21,3 +21,9 @@ double PlatformCallNumbers(void* fn, double a, double b, HostCallingMode mode, b
 typedef void (*PlatformDebugSink)(const char* text);
 void PlatformDebugCaptureStart(PlatformDebugSink sink);
 void PlatformDebugCaptureStop();
+
+// A file's path in the directory of the running program.
+bool PlatformPathBesideProgram(const char* file, char* out, int size);
+// The file and product version of a module's version record, as "a.b.c.d";
+// false when the module has none.
+bool PlatformModuleVersion(const char* path, char* fileVersion, char* productVersion, int size);

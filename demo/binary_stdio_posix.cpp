@@ -1,0 +1,3 @@
+#include "demo/binary_stdio.h"
+
+void UseBinaryStdio() {}  // no translation to undo
