@@ -21,11 +21,7 @@ void NoteFpu(bool changed) {
 
 HOST_API int HostLoadAddIn(const char* path) {
   if (host.module) return 0;
-  void* module;
-  {
-    InsideAddIn inside;  // its load-time initialisation runs here
-    module = PlatformLoadModule(path);
-  }
+  void* module = PlatformLoadModule(path);
   if (!module) return 0;
   if (!PlatformModulePath(module, host.modulePath, sizeof host.modulePath)) {
     PlatformUnloadModule(module);
@@ -37,10 +33,7 @@ HOST_API int HostLoadAddIn(const char* path) {
 
 HOST_API void HostUnloadAddIn(void) {
   if (!host.module) return;
-  {
-    InsideAddIn inside;
-    PlatformUnloadModule(host.module);
-  }
+  PlatformUnloadModule(host.module);
   host.module = nullptr;
   host.modulePath[0] = '\0';
   host.registrationCount = 0;

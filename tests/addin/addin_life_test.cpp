@@ -357,6 +357,23 @@ TEST_F(AddIn, ResultsDoNotDependOnHowTheHostCalls) {
   EXPECT_EQ(HostFpuWordChanges(), 0);  // the caller gets its own control word back
 }
 
+TEST_F(AddIn, ModuleNamesOfNoAndOfFullLength) {
+  for (int count : {0, 255}) {
+    std::vector<unsigned char> answer(1 + count, 'n');
+    answer[0] = static_cast<unsigned char>(count);
+    HostReset();
+    HostSetModuleNameAnswer(answer.data());
+    EXPECT_EQ(CallInt("xlAutoOpen"), 1);
+    HostText name("LinExpT50");
+    LPXLOPER reply = CallOper("xlAutoRegister", &name.oper);
+    EXPECT_EQ(reply->xltype, xltypeErr);  // the host refuses a module it has not loaded
+    ASSERT_EQ(HostCallCount(), 6);
+    EXPECT_EQ(HostCallAt(1)->args[0].count, count);
+    EXPECT_EQ(HostCallAt(2)->args[0].count, count);  // the same text handed back
+    EXPECT_EQ(HostOutstandingAllocations(), 0);
+  }
+}
+
 TEST(AddInLoad, UnloadAndLoadAgain) {
   HostReset();
   ASSERT_EQ(HostLoadAddIn(KQA_MODULE_FILE), 1);
