@@ -1,0 +1,52 @@
+// LinExpT50 on any two doubles: its search stays within 103 evaluations, and
+// for a proper interval its answer lies in it, widened by the search's working
+// tolerance at each end.
+#include <math.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "model/find_root.h"
+#include "model/linexp.h"
+
+namespace {
+
+struct Counting {
+  LinExpParams params;
+  int evaluations;
+};
+
+double Counted(double t, void* context) {
+  Counting* c = static_cast<Counting*>(context);
+  ++c->evaluations;
+  return LinExpResidual(t, &c->params);
+}
+
+bool SameBits(double a, double b) {
+  if (isnan(a) && isnan(b)) return true;
+  return memcmp(&a, &b, sizeof a) == 0;
+}
+
+double WorkingTolerance(double end) { return 4.440892098500626e-16 * fabs(end) + 0.0001 * 0.5; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 16) return 0;
+  double kappa, tempt;
+  memcpy(&kappa, data, 8);
+  memcpy(&tempt, data + 8, 8);
+  Counting c{{kappa, tempt}, 0};
+  double tolerance = 0.0001;
+  int32_t limit = 100;
+  const double searched = FindRoot(0, 10 * tempt, Counted, &c, tolerance, limit);
+  const double t50 = LinExpT50(kappa, tempt);
+  if (c.evaluations < 2 || c.evaluations > 103) abort();
+  if (!SameBits(searched, t50)) abort();
+  const double far = 10 * tempt;
+  if (isfinite(kappa) && isfinite(tempt) && tempt != 0 && isfinite(far)) {
+    const double low = fmin(0.0, far), high = fmax(0.0, far);
+    if (!(t50 >= low - WorkingTolerance(low) && t50 <= high + WorkingTolerance(high))) abort();
+  }
+  return 0;
+}
