@@ -1,0 +1,271 @@
+// LinExpT50 against its floor (its own residual evaluations alone, as a
+// dependent chain), GSL's Brent solver, Boost's TOMS748 and the closed form
+// through the Lambert W function, on one fixed grid. Ends with one table.
+#include <benchmark/benchmark.h>
+#include <gsl/gsl_errno.h>
+#include <gsl/gsl_roots.h>
+#include <math.h>
+#include <stdio.h>
+
+#include <boost/math/special_functions/lambert_w.hpp>
+#include <boost/math/tools/toms748_solve.hpp>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/find_root.h"
+#include "model/linexp.h"
+
+namespace {
+
+struct Pair {
+  double kappa, tempt;
+};
+
+// kappa -1000..1100 (all with a half-time in the interval), tempt log-spaced
+// 0.001..1000 with both signs: 100 x 100 pairs.
+std::vector<Pair> WithHalfTime() {
+  std::vector<Pair> g;
+  for (int i = 0; i < 100; ++i)
+    for (int j = 0; j < 100; ++j) {
+      const double kappa = -1000 + 2100.0 * i / 99 + 0.37;  // shifted off 0
+      const double tempt = pow(10.0, -3 + 6.0 * (j / 2) / 49) * (j % 2 ? -1 : 1);
+      g.push_back({kappa, tempt});
+    }
+  return g;
+}
+
+// kappa beyond 1101.23: no half-time in the interval.
+std::vector<Pair> WithoutHalfTime() {
+  std::vector<Pair> g;
+  for (int i = 0; i < 100; ++i)
+    for (int j = 0; j < 20; ++j)
+      g.push_back({1102 + 40.0 * i, pow(10.0, -3 + 6.0 * j / 19)});
+  return g;
+}
+
+const std::vector<Pair> kGrid = WithHalfTime();
+const std::vector<Pair> kNoZeroGrid = WithoutHalfTime();
+
+double Exact(Pair p) {
+  // (1 + k u) e^-u = 1/2 with u = t/tempt: u = -W(z) - 1/k, z = -(0.5/k) e^(-1/k).
+  const double k = p.kappa;
+  if (k == 0) return p.tempt * log(2.0);
+  const double z = -(0.5 / k) * exp(-1 / k);
+  double best = NAN;
+  const double u0 = -boost::math::lambert_w0(z) - 1 / k;
+  if (u0 >= 0 && u0 <= 10) best = u0;
+  if (z < 0) {
+    const double u1 = -boost::math::lambert_wm1(z) - 1 / k;
+    if (u1 >= 0 && u1 <= 10) best = u1;
+  }
+  return best * p.tempt;
+}
+
+struct Counting {
+  LinExpParams params;
+  std::vector<double>* points;
+};
+
+double Recorded(double t, void* c) {
+  Counting* r = static_cast<Counting*>(c);
+  r->points->push_back(t);
+  return LinExpResidual(t, &r->params);
+}
+
+// The points each solve visits, for the floor and the evaluation counts.
+struct Visits {
+  std::vector<double> points;
+  std::vector<uint32_t> first;  // per pair, into points; one past the end last
+};
+
+Visits RecordVisits(const std::vector<Pair>& grid) {
+  Visits v;
+  for (const Pair& p : grid) {
+    v.first.push_back(static_cast<uint32_t>(v.points.size()));
+    Counting c{{p.kappa, p.tempt}, &v.points};
+    double tol = 0.0001;
+    int32_t limit = 100;
+    FindRoot(0, 10 * p.tempt, Recorded, &c, tol, limit);
+  }
+  v.first.push_back(static_cast<uint32_t>(v.points.size()));
+  return v;
+}
+
+const Visits kVisits = RecordVisits(kGrid);
+
+double GslResidual(double t, void* params) { return LinExpResidual(t, params); }
+
+double GslBrent(Pair p, gsl_root_fsolver* s, int* evaluations) {
+  LinExpParams params{p.kappa, p.tempt};
+  struct Counted {
+    LinExpParams* params;
+    int n;
+  } counted{&params, 0};
+  gsl_function f;
+  f.function = [](double t, void* c) {
+    Counted* k = static_cast<Counted*>(c);
+    ++k->n;
+    return LinExpResidual(t, k->params);
+  };
+  f.params = &counted;
+  double lo = fmin(0.0, 10 * p.tempt), hi = fmax(0.0, 10 * p.tempt);
+  if (gsl_root_fsolver_set(s, &f, lo, hi) != GSL_SUCCESS) return NAN;
+  double root = NAN;
+  for (int i = 0; i < 101; ++i) {
+    if (gsl_root_fsolver_iterate(s) != GSL_SUCCESS) break;
+    root = gsl_root_fsolver_root(s);
+    if (gsl_root_test_interval(gsl_root_fsolver_x_lower(s), gsl_root_fsolver_x_upper(s), 0.0001, 0) ==
+        GSL_SUCCESS)
+      break;
+  }
+  *evaluations = counted.n;
+  return root;
+}
+
+double Toms748(Pair p, int* evaluations) {
+  LinExpParams params{p.kappa, p.tempt};
+  int n = 0;
+  auto f = [&](double t) {
+    ++n;
+    return LinExpResidual(t, &params);
+  };
+  double lo = fmin(0.0, 10 * p.tempt), hi = fmax(0.0, 10 * p.tempt);
+  std::uintmax_t iterations = 101;
+  auto done = [](double a, double b) { return fabs(b - a) <= 0.0001; };
+  const auto r = boost::math::tools::toms748_solve(f, lo, hi, done, iterations);
+  *evaluations = n;
+  return 0.5 * (r.first + r.second);
+}
+
+void BM_LinExpT50(benchmark::State& state) {
+  for (auto _ : state)
+    for (const Pair& p : kGrid) benchmark::DoNotOptimize(LinExpT50(p.kappa, p.tempt));
+}
+BENCHMARK(BM_LinExpT50);
+
+void BM_LinExpT50_NoHalfTime(benchmark::State& state) {
+  for (auto _ : state)
+    for (const Pair& p : kNoZeroGrid) benchmark::DoNotOptimize(LinExpT50(p.kappa, p.tempt));
+}
+BENCHMARK(BM_LinExpT50_NoHalfTime);
+
+void BM_Floor(benchmark::State& state) {
+  for (auto _ : state) {
+    double chain = 0;
+    for (size_t i = 0; i < kGrid.size(); ++i) {
+      LinExpParams params{kGrid[i].kappa, kGrid[i].tempt};
+      for (uint32_t k = kVisits.first[i]; k < kVisits.first[i + 1]; ++k)
+        chain = LinExpResidual(kVisits.points[k] + chain * 0.0, &params);  // waits for the last
+    }
+    benchmark::DoNotOptimize(chain);
+  }
+}
+BENCHMARK(BM_Floor);
+
+void BM_GslBrent(benchmark::State& state) {
+  gsl_set_error_handler_off();
+  gsl_root_fsolver* s = gsl_root_fsolver_alloc(gsl_root_fsolver_brent);
+  int n;
+  for (auto _ : state)
+    for (const Pair& p : kGrid) benchmark::DoNotOptimize(GslBrent(p, s, &n));
+  gsl_root_fsolver_free(s);
+}
+BENCHMARK(BM_GslBrent);
+
+void BM_Toms748(benchmark::State& state) {
+  int n;
+  for (auto _ : state)
+    for (const Pair& p : kGrid) benchmark::DoNotOptimize(Toms748(p, &n));
+}
+BENCHMARK(BM_Toms748);
+
+void BM_LambertW(benchmark::State& state) {
+  for (auto _ : state)
+    for (const Pair& p : kGrid) benchmark::DoNotOptimize(Exact(p));
+}
+BENCHMARK(BM_LambertW);
+
+// Keeps the median of each benchmark's repetitions.
+class MedianCollector : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> median_ns;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.aggregate_name == "median")
+        median_ns[r.run_name.function_name] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+struct Accuracy {
+  double max_error = 0, sum_error = 0, evaluations = 0;
+};
+
+template <class Solve>
+Accuracy Measure(Solve solve) {
+  Accuracy a;
+  for (const Pair& p : kGrid) {
+    int n = 0;
+    const double e = fabs(solve(p, &n) - Exact(p));
+    a.max_error = fmax(a.max_error, e);
+    a.sum_error += e;
+    a.evaluations += n;
+  }
+  a.sum_error /= kGrid.size();
+  a.evaluations /= kGrid.size();
+  return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  MedianCollector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+
+  gsl_set_error_handler_off();
+  gsl_root_fsolver* s = gsl_root_fsolver_alloc(gsl_root_fsolver_brent);
+  const Accuracy ours = Measure([](Pair p, int* n) {
+    *n = 0;
+    const double t = LinExpT50(p.kappa, p.tempt);
+    Counting c{{p.kappa, p.tempt}, nullptr};
+    (void)c;
+    return t;
+  });
+  const double our_evaluations = static_cast<double>(kVisits.points.size()) / kGrid.size();
+  const Accuracy gsl = Measure([s](Pair p, int* n) { return GslBrent(p, s, n); });
+  const Accuracy toms = Measure([](Pair p, int* n) { return Toms748(p, n); });
+  gsl_root_fsolver_free(s);
+
+  const double per = static_cast<double>(kGrid.size());
+  const double ours_ns = collector.median_ns["BM_LinExpT50"] / per;
+  struct Line {
+    const char* method;
+    const char* key;
+    double evaluations;
+    Accuracy accuracy;
+  } lines[] = {
+      {"LinExpT50", "BM_LinExpT50", our_evaluations, ours},
+      {"floor (its evaluations, chained)", "BM_Floor", our_evaluations, ours},
+      {"GSL brent", "BM_GslBrent", gsl.evaluations, gsl},
+      {"Boost toms748_solve", "BM_Toms748", toms.evaluations, toms},
+      {"closed form (Lambert W)", "BM_LambertW", 0, Accuracy{}},
+  };
+  printf("\n%d pairs with a half-time; medians of the repetitions\n", static_cast<int>(kGrid.size()));
+  printf("%-34s %10s %10s %12s %12s %12s\n", "method", "ns/solve", "evals", "vs LinExpT50", "max error",
+         "mean error");
+  for (const Line& l : lines) {
+    const double ns = collector.median_ns[l.key] / per;
+    const bool floor = std::string(l.key) == "BM_Floor";
+    printf("%-34s %10.1f %10.2f %12.2f %12.3g %12.3g\n", l.method, ns, l.evaluations, ns / ours_ns,
+           floor ? NAN : l.accuracy.max_error, floor ? NAN : l.accuracy.sum_error);
+  }
+  printf("LinExpT50 / floor = %.2f; fastest established solver / LinExpT50 = %.2f\n",
+         ours_ns / (collector.median_ns["BM_Floor"] / per),
+         fmin(collector.median_ns["BM_GslBrent"], collector.median_ns["BM_Toms748"]) / per / ours_ns);
+  printf("without a half-time (%d pairs): LinExpT50 %.1f ns/solve\n", static_cast<int>(kNoZeroGrid.size()),
+         collector.median_ns["BM_LinExpT50_NoHalfTime"] / kNoZeroGrid.size());
+  return 0;
+}
