@@ -95,8 +95,6 @@ Visits RecordVisits(const std::vector<Pair>& grid) {
 
 const Visits kVisits = RecordVisits(kGrid);
 
-double GslResidual(double t, void* params) { return LinExpResidual(t, params); }
-
 double GslBrent(Pair p, gsl_root_fsolver* s, int* evaluations) {
   LinExpParams params{p.kappa, p.tempt};
   struct Counted {
@@ -229,10 +227,7 @@ int main(int argc, char** argv) {
   gsl_root_fsolver* s = gsl_root_fsolver_alloc(gsl_root_fsolver_brent);
   const Accuracy ours = Measure([](Pair p, int* n) {
     *n = 0;
-    const double t = LinExpT50(p.kappa, p.tempt);
-    Counting c{{p.kappa, p.tempt}, nullptr};
-    (void)c;
-    return t;
+    return LinExpT50(p.kappa, p.tempt);
   });
   const double our_evaluations = static_cast<double>(kVisits.points.size()) / kGrid.size();
   const Accuracy gsl = Measure([s](Pair p, int* n) { return GslBrent(p, s, n); });

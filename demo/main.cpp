@@ -77,8 +77,7 @@ double Evaluate(double kappa, double tempt, void*) {
   return t50;
 }
 
-bool IsIntervalEnd(double kappa, double tempt, double t50) {
-  (void)kappa;
+bool IsIntervalEnd(double tempt, double t50) {
   return tempt != 0 && (t50 == 10 * tempt || t50 == 0);
 }
 
@@ -87,7 +86,7 @@ void PrintPairs(const std::vector<NumberPair>& pairs) {
   bool any_end = false;
   for (const NumberPair& p : pairs) {
     const double t50 = Evaluate(p.kappa, p.tempt, nullptr);
-    const bool end = IsIntervalEnd(p.kappa, p.tempt, t50);
+    const bool end = IsIntervalEnd(p.tempt, t50);
     any_end = any_end || end;
     printf("  %14s %14s   %s%s\n", Shortest(p.kappa).c_str(), Shortest(p.tempt).c_str(),
            Shortest(t50).c_str(), end ? "  *" : "");

@@ -13,8 +13,18 @@ struct InsideAddIn {
   ~InsideAddIn() { host.insideAddIn = saved; }
 };
 
-void NoteFpu(bool changed) {
+// Calls into the add-in, marked as inside it, and notes whether it gave the
+// caller back a different x87 control word.
+template <class Call>
+auto CallIntoAddIn(Call call) {
+  bool changed = false;
+  decltype(call(&changed)) answer;
+  {
+    InsideAddIn inside;
+    answer = call(&changed);
+  }
   if (changed) ++host.fpuWordChanges;
+  return answer;
 }
 
 }  // namespace
@@ -50,24 +60,15 @@ HOST_API void HostSetCallingMode(HostCallingMode mode) { host.mode = mode; }
 HOST_API int HostCallIntEntry(const char* name, int* value) {
   void* fn = HostAddInExport(name);
   if (!fn) return 0;
-  bool changed;
-  {
-    InsideAddIn inside;
-    *value = PlatformCallInt(fn, host.mode, &changed);
-  }
-  NoteFpu(changed);
+  *value = CallIntoAddIn([&](bool* changed) { return PlatformCallInt(fn, host.mode, changed); });
   return 1;
 }
 
 HOST_API int HostCallOperEntry(const char* name, LPXLOPER arg, LPXLOPER* result) {
   void* fn = HostAddInExport(name);
   if (!fn) return 0;
-  bool changed;
-  {
-    InsideAddIn inside;
-    *result = PlatformCallOper(fn, arg, host.mode, &changed);
-  }
-  NoteFpu(changed);
+  *result =
+      CallIntoAddIn([&](bool* changed) { return PlatformCallOper(fn, arg, host.mode, changed); });
   return 1;
 }
 
@@ -75,16 +76,9 @@ HOST_API int HostEvaluate(const char* functionText, double a, double b, double* 
   for (int i = 0; i < host.registrationCount; ++i) {
     const HostRegistration& r = host.registrations[i];
     if (!r.nameDefined || strcmp(r.texts[1], "BBB") != 0) continue;
-    const char* x = r.texts[2];
-    const char* y = functionText;
-    while (*x && *y && ((*x | 32) == (*y | 32))) ++x, ++y;
-    if (*x || *y) continue;
-    bool changed;
-    {
-      InsideAddIn inside;
-      *result = PlatformCallNumbers(r.procedure, a, b, host.mode, &changed);
-    }
-    NoteFpu(changed);
+    if (!HostSameTextIgnoringCase(r.texts[2], functionText)) continue;
+    *result = CallIntoAddIn(
+        [&](bool* changed) { return PlatformCallNumbers(r.procedure, a, b, host.mode, changed); });
     return 1;
   }
   return 0;

@@ -22,15 +22,6 @@ void SetBoolean(LPXLOPER result, bool b) {
   result->val.xbool = b ? 1 : 0;
 }
 
-bool SameTextIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    const char x = (*a >= 'A' && *a <= 'Z') ? *a + 32 : *a;
-    const char y = (*b >= 'A' && *b <= 'Z') ? *b + 32 : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 int GetName(LPXLOPER result) {
   if (!result) return xlretFailed;
   unsigned char answer[256];
@@ -106,7 +97,7 @@ int Register(LPXLOPER result, int count, LPXLOPER* args) {
   r.nameDefined = r.textCount >= 3 && r.texts[2][0] != '\0';
 
   int slot = 0;
-  while (slot < host.registrationCount && !SameTextIgnoringCase(host.registrations[slot].texts[0], r.texts[0]))
+  while (slot < host.registrationCount && !HostSameTextIgnoringCase(host.registrations[slot].texts[0], r.texts[0]))
     ++slot;
   if (slot == kHostMaxRegistrations) return xlretSuccess;
   if (slot == host.registrationCount) ++host.registrationCount;
@@ -128,7 +119,7 @@ int SetName(LPXLOPER result, int count, LPXLOPER* args) {
   if (count >= 2) return xlretSuccess;  // defining names: not needed by add-ins of this kind
   for (int i = 0; i < host.registrationCount; ++i) {
     HostRegistration& r = host.registrations[i];
-    if (r.nameDefined && SameTextIgnoringCase(r.texts[2], name)) {
+    if (r.nameDefined && HostSameTextIgnoringCase(r.texts[2], name)) {
       r.nameDefined = 0;
       SetBoolean(result, true);
     }
@@ -200,6 +191,15 @@ int SheetId(LPXLOPER result) {
 }
 
 }  // namespace
+
+bool HostSameTextIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    const char x = (*a >= 'A' && *a <= 'Z') ? *a + 32 : *a;
+    const char y = (*b >= 'A' && *b <= 'Z') ? *b + 32 : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
 
 int HostPerform(int xlfn, LPXLOPER result, int count, LPXLOPER* args) {
   switch (xlfn) {

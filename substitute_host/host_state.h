@@ -38,5 +38,8 @@ extern HostState host;
 // One host function: the arguments already checked for count and nulls.
 int HostPerform(int xlfn, LPXLOPER result, int count, LPXLOPER* args);
 
+// Equal texts but for the case of ASCII letters.
+bool HostSameTextIgnoringCase(const char* a, const char* b);
+
 // Copies a counted text into out (NUL added); false for a null text.
 bool HostReadCountedText(const unsigned char* counted, char* out, int* count);
