@@ -4,8 +4,12 @@
 // iterates are reproduced bit for bit.
 #pragma once
 
-#include <math.h>
 #include <stdint.h>
+
+// Magnitude by clearing the sign bit, in the SSE registers. (The C library's
+// fabs on 32-bit mingw is an x87 asm block: every call would travel through
+// memory and the x87 stack and could not be scheduled.)
+static inline double Magnitude(double x) { return __builtin_fabs(x); }
 
 // 2^-51: twice the double machine epsilon.
 static const double kBrentRelativeStep = 4.440892098500626e-16;
@@ -19,7 +23,7 @@ struct BrentState {
 
 // Makes b the better end. A tie or a NaN moves nothing.
 static inline void BrentExchange(BrentState& s) {
-  if (fabs(s.fc) < fabs(s.fb)) {
+  if (Magnitude(s.fc) < Magnitude(s.fb)) {
     s.a = s.b;
     s.b = s.c;
     s.c = s.a;
@@ -31,7 +35,7 @@ static inline void BrentExchange(BrentState& s) {
 
 // The step of a pass: interpolation where it is safe, else bisection m.
 static inline double BrentChooseStep(const BrentState& s, double delta, double m) {
-  if (!(fabs(s.e) >= delta && fabs(s.fa) > fabs(s.fb))) return m;
+  if (!(Magnitude(s.e) >= delta && Magnitude(s.fa) > Magnitude(s.fb))) return m;
   const double cb = s.c - s.b;
   double p, q;
   if (s.a == s.c) {
@@ -50,7 +54,7 @@ static inline double BrentChooseStep(const BrentState& s, double delta, double m
   } else {
     p = -p;
   }
-  if (p < 0.75 * cb * q - fabs(delta * q) / 2 && p < fabs(s.e * q / 2)) return p / q;
+  if (p < 0.75 * cb * q - Magnitude(delta * q) / 2 && p < Magnitude(s.e * q / 2)) return p / q;
   return m;
 }
 
@@ -75,7 +79,7 @@ static inline double BrentSearch(double a, double b, Residual f, double& toleran
   s.c = s.a;
   s.fc = s.fa;
   if (n <= -1) {
-    tolerance = fabs(s.c - s.b);
+    tolerance = Magnitude(s.c - s.b);
     return s.b;
   }
   const double h = tol * 0.5;
@@ -83,22 +87,22 @@ static inline double BrentSearch(double a, double b, Residual f, double& toleran
   for (int32_t done = 0;; ++done) {
     s.e = s.b - s.a;
     BrentExchange(s);
-    const double delta = kBrentRelativeStep * fabs(s.b) + h;
+    const double delta = kBrentRelativeStep * Magnitude(s.b) + h;
     const double m = 0.5 * (s.c - s.b);
-    if (fabs(m) <= delta || s.fb == 0) {
+    if (Magnitude(m) <= delta || s.fb == 0) {
       limit = done;
-      tolerance = fabs(s.c - s.b);
+      tolerance = Magnitude(s.c - s.b);
       return s.b;
     }
     double step = BrentChooseStep(s, delta, m);
-    if (fabs(step) < delta) step = step > 0 ? delta : -delta;
+    if (Magnitude(step) < delta) step = step > 0 ? delta : -delta;
     s.a = s.b;
     s.fa = s.fb;
     s.b = s.b + step;
     s.fb = f(s.b);
     BrentUpdateBracket(s);
     if (done == n) {
-      tolerance = fabs(s.c - s.b);
+      tolerance = Magnitude(s.c - s.b);
       return s.b;
     }
   }
