@@ -2,6 +2,7 @@
 // dependent chain), GSL's Brent solver, Boost's TOMS748 and the closed form
 // through the Lambert W function, on one fixed grid. Ends with one table.
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_roots.h>
 #include <math.h>
@@ -16,6 +17,7 @@
 
 #include "model/find_root.h"
 #include "model/linexp.h"
+#include "platform/fpu_precision.h"
 
 namespace {
 
@@ -93,7 +95,20 @@ Visits RecordVisits(const std::vector<Pair>& grid) {
   return v;
 }
 
-const Visits kVisits = RecordVisits(kGrid);
+// Recorded on first use, inside main's precision scope, so that on i686 the
+// points are those LinExpT50 visits under its own x87 setting.
+const Visits& OurVisits() {
+  static const Visits v = RecordVisits(kGrid);
+  return v;
+}
+
+// point, made to wait for last: two bit operations against a zero mask that the
+// compiler cannot see through, so the chain costs next to nothing on its own.
+volatile double zero_mask_bits = 0;
+
+inline double After(double point, double last, __m128d zero_mask) {
+  return _mm_cvtsd_f64(_mm_or_pd(_mm_set_sd(point), _mm_and_pd(_mm_set_sd(last), zero_mask)));
+}
 
 double GslBrent(Pair p, gsl_root_fsolver* s, int* evaluations) {
   LinExpParams params{p.kappa, p.tempt};
@@ -150,12 +165,14 @@ void BM_LinExpT50_NoHalfTime(benchmark::State& state) {
 BENCHMARK(BM_LinExpT50_NoHalfTime);
 
 void BM_Floor(benchmark::State& state) {
+  const Visits& visits = OurVisits();
+  const __m128d zero_mask = _mm_set_sd(zero_mask_bits);
   for (auto _ : state) {
     double chain = 0;
     for (size_t i = 0; i < kGrid.size(); ++i) {
       LinExpParams params{kGrid[i].kappa, kGrid[i].tempt};
-      for (uint32_t k = kVisits.first[i]; k < kVisits.first[i + 1]; ++k)
-        chain = LinExpResidual(kVisits.points[k] + chain * 0.0, &params);  // waits for the last
+      for (uint32_t k = visits.first[i]; k < visits.first[i + 1]; ++k)
+        chain = LinExpResidual(After(visits.points[k], chain, zero_mask), &params);
     }
     benchmark::DoNotOptimize(chain);
   }
@@ -219,6 +236,8 @@ Accuracy Measure(Solve solve) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every method runs under the x87 setting LinExpT50 pins for itself.
+  FpuPrecisionScope pinned;
   benchmark::Initialize(&argc, argv);
   MedianCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
@@ -229,7 +248,7 @@ int main(int argc, char** argv) {
     *n = 0;
     return LinExpT50(p.kappa, p.tempt);
   });
-  const double our_evaluations = static_cast<double>(kVisits.points.size()) / kGrid.size();
+  const double our_evaluations = static_cast<double>(OurVisits().points.size()) / kGrid.size();
   const Accuracy gsl = Measure([s](Pair p, int* n) { return GslBrent(p, s, n); });
   const Accuracy toms = Measure([](Pair p, int* n) { return Toms748(p, n); });
   gsl_root_fsolver_free(s);
