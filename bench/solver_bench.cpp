@@ -279,7 +279,8 @@ int main(int argc, char** argv) {
   printf("LinExpT50 / floor = %.2f; fastest established solver / LinExpT50 = %.2f\n",
          ours_ns / (collector.median_ns["BM_Floor"] / per),
          fmin(collector.median_ns["BM_GslBrent"], collector.median_ns["BM_Toms748"]) / per / ours_ns);
-  printf("without a half-time (%d pairs): LinExpT50 %.1f ns/solve\n", static_cast<int>(kNoZeroGrid.size()),
-         collector.median_ns["BM_LinExpT50_NoHalfTime"] / kNoZeroGrid.size());
+  printf("without a half-time (%d pairs): LinExpT50 %.1f ns/solve, %.2f evals/solve\n",
+         static_cast<int>(kNoZeroGrid.size()), collector.median_ns["BM_LinExpT50_NoHalfTime"] / kNoZeroGrid.size(),
+         static_cast<double>(RecordVisits(kNoZeroGrid).points.size()) / kNoZeroGrid.size());
   return 0;
 }
