@@ -8,19 +8,9 @@
 
 #include "model/find_root.h"
 #include "model/linexp.h"
+#include "tests/support/counted_linexp.h"
 
 namespace {
-
-struct Counting {
-  LinExpParams params;
-  int evaluations;
-};
-
-double Counted(double t, void* context) {
-  Counting* c = static_cast<Counting*>(context);
-  ++c->evaluations;
-  return LinExpResidual(t, &c->params);
-}
 
 bool SameBits(double a, double b) {
   if (isnan(a) && isnan(b)) return true;
@@ -36,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   double kappa, tempt;
   memcpy(&kappa, data, 8);
   memcpy(&tempt, data + 8, 8);
-  Counting c{{kappa, tempt}, 0};
+  CountedLinExp c{{kappa, tempt}, 0};
   double tolerance = 0.0001;
   int32_t limit = 100;
-  const double searched = FindRoot(0, 10 * tempt, Counted, &c, tolerance, limit);
+  const double searched = FindRoot(0, 10 * tempt, CountedLinExpResidual, &c, tolerance, limit);
   const double t50 = LinExpT50(kappa, tempt);
   if (c.evaluations < 2 || c.evaluations > 103) abort();
   if (!SameBits(searched, t50)) abort();

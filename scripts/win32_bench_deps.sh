@@ -31,7 +31,7 @@ kqa_unpack_source() {
     dpkg-source -x --no-check "$dir"/download/"$package"_*.dsc "$dir/$package"
 }
 
-# kqa_win32_bench_deps ROOT: static GSL and Google Benchmark for i686 mingw in
+# kqa_win32_bench_deps ROOT TOOLCHAIN: static GSL and Google Benchmark for i686 mingw in
 # ROOT/prefix, and ROOT/boost-include/boost pointing at the host's Boost.
 kqa_win32_bench_deps() {
   local root=$1 toolchain=$2 prefix=$1/prefix jobs

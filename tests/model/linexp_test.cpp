@@ -8,26 +8,16 @@
 #include <string>
 
 #include "model/find_root.h"
+#include "tests/support/counted_linexp.h"
 
 namespace {
 
-struct Counting {
-  LinExpParams params;
-  int evaluations;
-};
-
-double CountedResidual(double t, void* context) {
-  Counting* c = static_cast<Counting*>(context);
-  ++c->evaluations;
-  return LinExpResidual(t, &c->params);
-}
-
 // The same search as LinExpT50 makes, with its evaluations counted.
 double SearchCounted(double kappa, double tempt, int* steps) {
-  Counting c{{kappa, tempt}, 0};
+  CountedLinExp c{{kappa, tempt}, 0};
   double tolerance = 0.0001;
   int32_t limit = 100;
-  const double result = FindRoot(0, 10 * tempt, CountedResidual, &c, tolerance, limit);
+  const double result = FindRoot(0, 10 * tempt, CountedLinExpResidual, &c, tolerance, limit);
   *steps = c.evaluations - 2;
   return result;
 }
