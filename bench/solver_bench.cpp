@@ -17,7 +17,7 @@
 
 #include "model/find_root.h"
 #include "model/linexp.h"
-#include "platform/fpu_precision.h"
+#include "platform/arithmetic_guard.h"
 
 namespace {
 
@@ -95,8 +95,8 @@ Visits RecordVisits(const std::vector<Pair>& grid) {
   return v;
 }
 
-// Recorded on first use, inside main's precision scope, so that on i686 the
-// points are those LinExpT50 visits under its own x87 setting.
+// Recorded on first use, in the module's arithmetic that main sets, so that
+// on i686 the points are those LinExpT50 visits under its own x87 setting.
 const Visits& OurVisits() {
   static const Visits v = RecordVisits(kGrid);
   return v;
@@ -157,6 +157,13 @@ void BM_LinExpT50(benchmark::State& state) {
     for (const Pair& p : kGrid) benchmark::DoNotOptimize(LinExpT50(p.kappa, p.tempt));
 }
 BENCHMARK(BM_LinExpT50);
+
+// The same search without the floating-point guard around it: the guard's cost.
+void BM_SearchT50(benchmark::State& state) {
+  for (auto _ : state)
+    for (const Pair& p : kGrid) benchmark::DoNotOptimize(SearchT50(p.kappa, p.tempt));
+}
+BENCHMARK(BM_SearchT50);
 
 void BM_LinExpT50_NoHalfTime(benchmark::State& state) {
   for (auto _ : state)
@@ -236,8 +243,11 @@ Accuracy Measure(Solve solve) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Every method runs under the x87 setting LinExpT50 pins for itself.
-  FpuPrecisionScope pinned;
+  // Every method runs in the arithmetic LinExpT50 sets for itself.
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(kModuleMxcsr));
+#if defined(__i386__)
+  __asm__ __volatile__("fldcw %0" : : "m"(kModuleX87Control));
+#endif
   benchmark::Initialize(&argc, argv);
   MedianCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
@@ -262,6 +272,7 @@ int main(int argc, char** argv) {
     Accuracy accuracy;
   } lines[] = {
       {"LinExpT50", "BM_LinExpT50", our_evaluations, ours},
+      {"its search without the FP guard", "BM_SearchT50", our_evaluations, ours},
       {"floor (its evaluations, chained)", "BM_Floor", our_evaluations, ours},
       {"GSL brent", "BM_GslBrent", gsl.evaluations, gsl},
       {"Boost toms748_solve", "BM_Toms748", toms.evaluations, toms},

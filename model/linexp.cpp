@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "model/brent_search.h"
-#include "platform/fpu_precision.h"
+#include "platform/arithmetic_guard.h"
 
 namespace {
 
@@ -28,10 +28,13 @@ double LinExpResidual(double t, void* context) {
   return Residual(t, *static_cast<const LinExpParams*>(context));
 }
 
-extern "C" double XLAPI LinExpT50(double kappa, double tempt) {
-  FpuPrecisionScope pinned;
+double SearchT50(double kappa, double tempt) {
   const LinExpParams params = {kappa, tempt};
   double tolerance = kT50Tolerance;
   int32_t limit = kT50Limit;
   return BrentSearch(0.0, 10 * tempt, BoundLinExp{&params}, tolerance, limit);
+}
+
+extern "C" double XLAPI LinExpT50(double kappa, double tempt) {
+  return CallInModuleArithmetic(SearchT50, kappa, tempt);
 }

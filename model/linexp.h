@@ -11,6 +11,10 @@ struct LinExpParams {
 // F(t) - 0.5; context points to a LinExpParams.
 double LinExpResidual(double t, void* context);
 
+// T50 by the search alone, in the thread's floating-point state as it is.
+double SearchT50(double kappa, double tempt);
+
 // T50: the zero of LinExpResidual searched in [0, 10*tempt]. Always a number;
 // an end of the interval where it holds no half-time, 0 for tempt = 0.
+// Computed in the module's arithmetic, whatever the caller's state.
 extern "C" double XLAPI LinExpT50(double kappa, double tempt);

@@ -27,6 +27,17 @@ auto CallIntoAddIn(Call call) {
   return answer;
 }
 
+// The registered "BBB" function of this function text, or null.
+const HostRegistration* FindNumberFunction(const char* functionText) {
+  for (int i = 0; i < host.registrationCount; ++i) {
+    const HostRegistration& r = host.registrations[i];
+    if (r.nameDefined && strcmp(r.texts[1], "BBB") == 0 &&
+        HostSameTextIgnoringCase(r.texts[2], functionText))
+      return &r;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 HOST_API int HostLoadAddIn(const char* path) {
@@ -73,15 +84,20 @@ HOST_API int HostCallOperEntry(const char* name, LPXLOPER arg, LPXLOPER* result)
 }
 
 HOST_API int HostEvaluate(const char* functionText, double a, double b, double* result) {
-  for (int i = 0; i < host.registrationCount; ++i) {
-    const HostRegistration& r = host.registrations[i];
-    if (!r.nameDefined || strcmp(r.texts[1], "BBB") != 0) continue;
-    if (!HostSameTextIgnoringCase(r.texts[2], functionText)) continue;
-    *result = CallIntoAddIn(
-        [&](bool* changed) { return PlatformCallNumbers(r.procedure, a, b, host.mode, changed); });
-    return 1;
-  }
-  return 0;
+  const HostRegistration* r = FindNumberFunction(functionText);
+  if (!r) return 0;
+  *result = CallIntoAddIn(
+      [&](bool* changed) { return PlatformCallNumbers(r->procedure, a, b, host.mode, changed); });
+  return 1;
+}
+
+HOST_API int HostEvaluateInFpState(const char* functionText, double a, double b, HostFpState* state,
+                                   double* result) {
+  const HostRegistration* r = FindNumberFunction(functionText);
+  if (!r) return 0;
+  InsideAddIn inside;
+  *result = PlatformCallNumbersInFpState(r->procedure, a, b, state);
+  return 1;
 }
 
 HOST_API int HostFpuWordChanges(void) { return host.fpuWordChanges; }

@@ -17,6 +17,9 @@ bool PlatformIsLoaded(const char* path);
 int PlatformCallInt(void* fn, HostCallingMode mode, bool* fpuChanged);
 LPXLOPER PlatformCallOper(void* fn, LPXLOPER arg, HostCallingMode mode, bool* fpuChanged);
 double PlatformCallNumbers(void* fn, double a, double b, HostCallingMode mode, bool* fpuChanged);
+// Calls a two-number export with the thread in *state (16-byte aligned stack);
+// *state receives the state the callee left. The host's own state is kept.
+double PlatformCallNumbersInFpState(void* fn, double a, double b, HostFpState* state);
 
 typedef void (*PlatformDebugSink)(const char* text);
 void PlatformDebugCaptureStart(PlatformDebugSink sink);

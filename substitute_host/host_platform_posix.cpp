@@ -1,5 +1,6 @@
 // The native host: dlopen, direct calls, the stand-in's debugger listener.
 #include <dlfcn.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <unistd.h>
 #include <limits.h>
@@ -62,6 +63,30 @@ LPXLOPER PlatformCallOper(void* fn, LPXLOPER arg, HostCallingMode, bool* fpuChan
 double PlatformCallNumbers(void* fn, double a, double b, HostCallingMode, bool* fpuChanged) {
   *fpuChanged = false;
   return reinterpret_cast<double (*)(double, double)>(fn)(a, b);
+}
+
+// x87 environment: control word, status word, then the rest (28 bytes).
+struct X87Environment {
+  uint16_t control, unused1, status, unused2;
+  uint32_t rest[5];
+};
+
+double PlatformCallNumbersInFpState(void* fn, double a, double b, HostFpState* state) {
+  X87Environment own, call, left;
+  uint32_t own_mxcsr, left_mxcsr;
+  __asm__ __volatile__("fnstenv %0\n\tstmxcsr %1" : "=m"(own), "=m"(own_mxcsr));
+  call = own;
+  call.control = state->x87Control;
+  call.status = static_cast<uint16_t>((state->x87Status & ~kHostX87StackTop) | (own.status & kHostX87StackTop));
+  double (*const volatile callee)(double, double) = reinterpret_cast<double (*)(double, double)>(fn);
+  __asm__ __volatile__("fldenv %0\n\tldmxcsr %1" : : "m"(call), "m"(state->mxcsr) : "memory");
+  const double result = callee(a, b);
+  __asm__ __volatile__("fnstenv %0\n\tstmxcsr %1\n\tfnclex" : "=m"(left), "=m"(left_mxcsr) : : "memory");
+  __asm__ __volatile__("fldenv %0\n\tldmxcsr %1" : : "m"(own), "m"(own_mxcsr) : "memory");
+  state->mxcsr = left_mxcsr;
+  state->x87Control = left.control;
+  state->x87Status = left.status;
+  return result;
 }
 
 void PlatformDebugCaptureStart(PlatformDebugSink sink) {

@@ -13,6 +13,9 @@ extern "C" {
 // call is skew bytes past a 16-byte boundary, and calls fn (__stdcall).
 uint32_t HostThunkWords(void* fn, const uint32_t* words, int nwords, int skew);
 double HostThunkWordsNumber(void* fn, const uint32_t* words, int nwords, int skew);
+// Calls fn (__stdcall, four words) with the thread in *state, and writes the
+// state the callee left into *state and its st(0) into *result.
+void HostThunkInFpState(void* fn, const uint32_t* words, HostFpState* state, double* result);
 }
 
 __asm__(
@@ -44,6 +47,69 @@ __asm__(
     "  jmp 1b\n"
     "2:\n"
     "  call *8(%ebp)\n"
+    "  leal -12(%ebp), %esp\n"
+    "  popl %ebx\n"
+    "  popl %edi\n"
+    "  popl %esi\n"
+    "  popl %ebp\n"
+    "  ret\n");
+
+// Frame below %ebp: -44 the host's x87 environment, -48 its MXCSR, -76 the
+// environment to call with, -80 the MXCSR to call with, -108 and -112 what the
+// callee left; then the four argument words, which the callee pops.
+__asm__(
+    ".text\n"
+    ".globl _HostThunkInFpState\n"
+    "_HostThunkInFpState:\n"
+    "  pushl %ebp\n"
+    "  movl %esp, %ebp\n"
+    "  pushl %esi\n"
+    "  pushl %edi\n"
+    "  pushl %ebx\n"
+    "  subl $116, %esp\n"
+    "  andl $-16, %esp\n"
+    "  fnstenv -44(%ebp)\n"
+    "  stmxcsr -48(%ebp)\n"
+    "  fnstenv -76(%ebp)\n"
+    "  movl 16(%ebp), %esi\n"
+    "  movl 0(%esi), %eax\n"
+    "  movl %eax, -80(%ebp)\n"
+    "  movw 4(%esi), %ax\n"
+    "  movw %ax, -76(%ebp)\n"
+    "  movw 6(%esi), %ax\n"
+    "  andw $0xC7FF, %ax\n"
+    "  movw -72(%ebp), %dx\n"
+    "  andw $0x3800, %dx\n"
+    "  orw %dx, %ax\n"
+    "  movw %ax, -72(%ebp)\n"
+    "  movl 12(%ebp), %edi\n"
+    "  subl $16, %esp\n"
+    "  movl 0(%edi), %eax\n"
+    "  movl %eax, 0(%esp)\n"
+    "  movl 4(%edi), %eax\n"
+    "  movl %eax, 4(%esp)\n"
+    "  movl 8(%edi), %eax\n"
+    "  movl %eax, 8(%esp)\n"
+    "  movl 12(%edi), %eax\n"
+    "  movl %eax, 12(%esp)\n"
+    "  ldmxcsr -80(%ebp)\n"
+    "  fldenv -76(%ebp)\n"
+    "  call *8(%ebp)\n"
+    // No-wait store first: a pending exception the callee left must not fire here.
+    "  fnstenv -108(%ebp)\n"
+    "  stmxcsr -112(%ebp)\n"
+    "  fnclex\n"
+    "  movl 20(%ebp), %edi\n"
+    "  fstpl (%edi)\n"
+    "  fldenv -44(%ebp)\n"
+    "  ldmxcsr -48(%ebp)\n"
+    "  movl 16(%ebp), %esi\n"
+    "  movl -112(%ebp), %eax\n"
+    "  movl %eax, 0(%esi)\n"
+    "  movw -108(%ebp), %ax\n"
+    "  movw %ax, 4(%esi)\n"
+    "  movw -104(%ebp), %ax\n"
+    "  movw %ax, 6(%esi)\n"
     "  leal -12(%ebp), %esp\n"
     "  popl %ebx\n"
     "  popl %edi\n"
@@ -125,6 +191,15 @@ double PlatformCallNumbers(void* fn, double a, double b, HostCallingMode mode, b
   const double r = HostThunkWordsNumber(fn, words, 4, mode.stackSkew);
   *fpuChanged = fpu.Changed();
   return r;
+}
+
+double PlatformCallNumbersInFpState(void* fn, double a, double b, HostFpState* state) {
+  uint32_t words[4];
+  memcpy(words, &a, 8);
+  memcpy(words + 2, &b, 8);
+  double result;
+  HostThunkInFpState(fn, words, state, &result);
+  return result;
 }
 
 void PlatformDebugCaptureStart(PlatformDebugSink sink) {

@@ -69,6 +69,16 @@ struct HostCallingMode {
   int x87Bits;
 };
 
+// A thread's floating-point state as a caller leaves it: the SSE control and
+// status register, and the x87 control word and status word (whose stack-top
+// field follows the call's result, not the caller).
+struct HostFpState {
+  uint32_t mxcsr;
+  uint16_t x87Control;
+  uint16_t x87Status;
+};
+enum : uint16_t { kHostX87StackTop = 0x3800 };
+
 // --- the add-in's life ---
 HOST_API int HostLoadAddIn(const char* path);  // 1 when loaded
 HOST_API void HostUnloadAddIn(void);
@@ -80,6 +90,10 @@ HOST_API int HostCallIntEntry(const char* name, int* value);
 HOST_API int HostCallOperEntry(const char* name, LPXLOPER arg, LPXLOPER* result);
 // A cell evaluation of a registered "BBB" function, by its function text.
 HOST_API int HostEvaluate(const char* functionText, double a, double b, double* result);
+// The same, with the thread in *state for the call (its exception flags
+// raised as given); *state receives the state found on the callee's return.
+HOST_API int HostEvaluateInFpState(const char* functionText, double a, double b, HostFpState* state,
+                                   double* result);
 // Times the callee left the caller's x87 control word changed.
 HOST_API int HostFpuWordChanges(void);
 // Nonzero while the host is inside an add-in export (and not in a callback).

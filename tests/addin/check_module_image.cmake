@@ -1,5 +1,7 @@
-# Checks the Windows module's image: its exports, its imports and its version
-# record. cmake -DOBJDUMP=... -DMODULE=... -P check_module_image.cmake
+# Checks the Windows module's image: its exports, its imports, its version
+# record, its security flags, and the stack guard in the functions with
+# fixed-size buffers (seen in the objects it is linked from, as the image is
+# stripped). cmake -DOBJDUMP=... -DMODULE=... -DOBJECTS=a;b -P check_module_image.cmake
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${MODULE}")
@@ -64,6 +66,29 @@ string(FIND "${image}" "0704b004" translation)
 if(translation EQUAL -1)
   list(APPEND failures "no translation entry 0x0407/1200")
 endif()
+
+# Address space layout randomisation and no execution from data pages.
+foreach(flag DYNAMIC_BASE NX_COMPAT)
+  if(NOT dump MATCHES "DllCharacteristics[^\n]*\n(\t+[A-Z_]+\n)*\t+${flag}\n")
+    list(APPEND failures "DllCharacteristics lack ${flag}")
+  endif()
+endforeach()
+
+# The greeting's and the trace text's buffers: both functions check the guard.
+execute_process(COMMAND ${OBJDUMP} -dr ${OBJECTS} OUTPUT_VARIABLE code RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump failed on ${OBJECTS}")
+endif()
+string(REPLACE "[" "<" code "${code}")
+string(REPLACE "]" ">" code "${code}")
+foreach(function "_xlAutoAdd@0" "__Z12TraceMessagePKcz")
+  string(REGEX MATCH "<${function}>:\n([^\n]+\n)+" body "${code}")
+  if(body STREQUAL "")
+    list(APPEND failures "no function ${function} in the objects")
+  elseif(NOT body MATCHES "___stack_chk_guard" OR NOT body MATCHES "___stack_chk_fail")
+    list(APPEND failures "${function} does not check the stack guard")
+  endif()
+endforeach()
 
 if(failures)
   list(JOIN failures "\n  " text)

@@ -1,0 +1,150 @@
+// The real module, called by the substitute host through the registered
+// pointer with the thread in the floating-point states that hosts and their
+// other add-ins leave behind. Each call must give the default state's bits and
+// leave the caller's state exactly as it was. A trap ends this program.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <limits>
+#include <vector>
+
+#include "substitute_host/substitute_host.h"
+
+namespace {
+
+// MXCSR: exception flags in bits 0-5, their masks in 7-12; DAZ, rounding, FTZ.
+const uint32_t kSseMasks = 0x1F80, kSseFlags = 0x003F, kSseDaz = 0x0040, kSseFtz = 0x8000;
+const uint32_t kSseDown = 0x2000, kSseUp = 0x4000, kSseTowardZero = 0x6000;
+// x87 control word: masks in bits 0-5, precision in 8-9, rounding in 10-11.
+const uint16_t kX87Masks = 0x003F, kX87Precision24 = 0x0000, kX87Precision53 = 0x0200,
+               kX87Precision64 = 0x0300, kX87Down = 0x0400, kX87Up = 0x0800, kX87TowardZero = 0x0C00;
+// Bit 6 of the control word is reserved and always reads as one.
+const uint16_t kX87Reserved = 0x0040;
+// x87 status word: the six exception flags, the condition codes.
+const uint16_t kX87Flags = 0x003F, kX87ConditionCodes = 0x4700;
+// Left behind by add-ins of some Pascal toolchains: invalid, zero-divide and
+// overflow unmasked, 64-bit precision.
+const uint16_t kPascalWord = 0x1332;
+
+struct CallerState {
+  const char* name;
+  HostFpState state;
+};
+
+const uint16_t kX87Default = kX87Masks | kX87Reserved | kX87Precision53;  // Windows' own: 0x027F
+
+const CallerState kStates[] = {
+    {"default", {kSseMasks, kX87Default, 0}},
+    {"SSE invalid unmasked", {kSseMasks & ~0x0080u, kX87Default, 0}},
+    {"SSE denormal unmasked", {kSseMasks & ~0x0100u, kX87Default, 0}},
+    {"SSE zero-divide unmasked", {kSseMasks & ~0x0200u, kX87Default, 0}},
+    {"SSE overflow unmasked", {kSseMasks & ~0x0400u, kX87Default, 0}},
+    {"SSE underflow unmasked", {kSseMasks & ~0x0800u, kX87Default, 0}},
+    {"SSE precision unmasked", {kSseMasks & ~0x1000u, kX87Default, 0}},
+    {"SSE all unmasked", {0, kX87Default, 0}},
+    {"flush-to-zero", {kSseMasks | kSseFtz, kX87Default, 0}},
+    {"denormals-are-zero", {kSseMasks | kSseDaz, kX87Default, 0}},
+    {"FTZ and DAZ", {kSseMasks | kSseFtz | kSseDaz, kX87Default, 0}},
+    {"SSE round down", {kSseMasks | kSseDown, kX87Default, 0}},
+    {"SSE round up", {kSseMasks | kSseUp, kX87Default, 0}},
+    {"SSE round toward zero", {kSseMasks | kSseTowardZero, kX87Default, 0}},
+    {"x87 0x1332", {kSseMasks, kPascalWord, 0}},
+    {"x87 24-bit", {kSseMasks, kX87Reserved | kX87Masks | kX87Precision24, 0}},
+    {"x87 53-bit", {kSseMasks, kX87Reserved | kX87Masks | kX87Precision53, 0}},
+    {"x87 64-bit", {kSseMasks, kX87Reserved | kX87Masks | kX87Precision64, 0}},
+    {"x87 round down", {kSseMasks, kX87Default | kX87Down, 0}},
+    {"x87 round up", {kSseMasks, kX87Default | kX87Up, 0}},
+    {"x87 round toward zero", {kSseMasks, kX87Default | kX87TowardZero, 0}},
+    {"flags raised", {kSseMasks | kSseFlags, kX87Default, kX87Flags | kX87ConditionCodes}},
+    {"SSE all unmasked, flags raised", {kSseFlags, kX87Default, kX87Flags}},
+    // Only flags that the Pascal word masks: one it unmasks would be pending.
+    {"x87 0x1332, masked flags raised", {kSseMasks | 0x0020, kPascalWord, 0x0032}},
+    {"everything at once", {kSseFtz | kSseDaz | kSseTowardZero | 0x0011,
+                            kPascalWord | kX87Up, 0x0030 | kX87ConditionCodes}},
+};
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+const double kSubnormal = std::numeric_limits<double>::denorm_min();
+
+struct Input {
+  double kappa, tempt;
+};
+
+// The special paths and ordinary rows.
+const Input kInputs[] = {
+    {7, 0},           {0, -0.0},         {1, kSubnormal},   {1, -kSubnormal},
+    {-0.05, 3e-310},  {2500, 3e-310},    {1, 1e308},        {1, -1e308},
+    {0.5, 1.7e308},   {kNaN, 1},         {kInf, 1},         {-kInf, 1},
+    {1, kNaN},        {1, kInf},         {5000, 1},         {1500, 1},
+    {1500, 10},       {0, 1},            {1, 1},            {0.5, 2},
+    {2, 10},          {10, 60},          {-1, 1},           {-1000, 1},
+    {1000, 1},        {1101, 1},         {1, -1},           {1, 0.0001},
+    {1, 0.00001},     {3.5, 1e-300},     {-7.25, 2.5e-5},   {0.3, 123456.789},
+};
+
+uint64_t Bits(double x) {
+  uint64_t b;
+  memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+class ModuleArithmetic : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(HostLoadAddIn(KQA_MODULE_FILE), 1);
+    int opened = 0;
+    ASSERT_EQ(HostCallIntEntry("xlAutoOpen", &opened), 1);
+  }
+  static void TearDownTestSuite() { HostUnloadAddIn(); }
+
+  // The results of every input with the caller in `caller`; each call must
+  // leave the caller's state as it was.
+  static std::vector<uint64_t> ResultsIn(const CallerState& caller) {
+    std::vector<uint64_t> bits;
+    for (const Input& in : kInputs) {
+      HostFpState state = caller.state;
+      double t50 = 0;
+      EXPECT_EQ(HostEvaluateInFpState("LinExpT50", in.kappa, in.tempt, &state, &t50), 1);
+      EXPECT_EQ(state.mxcsr, caller.state.mxcsr)
+          << caller.name << ": MXCSR after LinExpT50(" << in.kappa << ", " << in.tempt << ")";
+      EXPECT_EQ(state.x87Control, caller.state.x87Control | kX87Reserved)
+          << caller.name << ": x87 control word";
+      EXPECT_EQ(state.x87Status & ~kHostX87StackTop, caller.state.x87Status)
+          << caller.name << ": x87 status after LinExpT50(" << in.kappa << ", " << in.tempt << ")";
+      bits.push_back(Bits(t50));
+    }
+    return bits;
+  }
+};
+
+TEST_F(ModuleArithmetic, EveryCallerStateGetsTheDefaultBitsAndItsOwnStateBack) {
+  const std::vector<uint64_t> baseline = ResultsIn(kStates[0]);
+  for (const CallerState& caller : kStates) {
+    const std::vector<uint64_t> got = ResultsIn(caller);
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(got[i], baseline[i]) << caller.name << ": LinExpT50(" << kInputs[i].kappa << ", "
+                                     << kInputs[i].tempt << ")";
+  }
+}
+
+// The default state's results are the documented ones, so that the states
+// above are compared with the right bits.
+TEST_F(ModuleArithmetic, DefaultStateGivesTheDocumentedEdges) {
+  const struct {
+    double kappa, tempt, result;
+  } cases[] = {
+      {7, 0, 0}, {1, 1e308, kInf}, {1, -1e308, -kInf}, {5000, 1, 0}, {1500, 1, 10},
+      {1, kSubnormal, 10 * kSubnormal}, {1, -kSubnormal, -10 * kSubnormal},
+  };
+  for (const auto& c : cases) {
+    HostFpState state = kStates[0].state;
+    double t50 = kNaN;
+    ASSERT_EQ(HostEvaluateInFpState("LinExpT50", c.kappa, c.tempt, &state, &t50), 1);
+    EXPECT_EQ(Bits(t50), Bits(c.result)) << "LinExpT50(" << c.kappa << ", " << c.tempt << ")";
+  }
+}
+
+}  // namespace
