@@ -51,6 +51,8 @@ const CallerState kStates[] = {
     {"SSE round up", {kSseMasks | kSseUp, kX87Default, 0}},
     {"SSE round toward zero", {kSseMasks | kSseTowardZero, kX87Default, 0}},
     {"x87 0x1332", {kSseMasks, kPascalWord, 0}},
+    // Denormal unmasked too: a subnormal result must reach st(0) under the module's word.
+    {"x87 all unmasked", {kSseMasks, kX87Reserved | kX87Precision53, 0}},
     {"x87 24-bit", {kSseMasks, kX87Reserved | kX87Masks | kX87Precision24, 0}},
     {"x87 53-bit", {kSseMasks, kX87Reserved | kX87Masks | kX87Precision53, 0}},
     {"x87 64-bit", {kSseMasks, kX87Reserved | kX87Masks | kX87Precision64, 0}},
