@@ -16,6 +16,7 @@ typedef double (*TwoNumberFunction)(double a, double b);
 
 // f(a, b) in the module's arithmetic. The caller gets its floating-point state
 // back bit for bit: its control bits and its exception flags, none of them
-// cleared and none of f's added. No exception reaches the caller.
+// cleared and none of f's added (x87 condition codes are the call's, as after
+// any call). No exception reaches the caller.
 double CallInModuleArithmetic(TwoNumberFunction f, double a, double b);
 }

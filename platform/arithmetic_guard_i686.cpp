@@ -5,20 +5,24 @@
 
 // cdecl: f at 8(%ebp), a at 12, b at 20. Frame, 16-byte aligned at %esp:
 //   0..15  a and b for f
-//   16..43 the caller's x87 environment
-//   44..47 the caller's MXCSR
-//   48..75 the x87 environment on f's return
+//   16     the caller's x87 control word, 18 its status word, 20 its MXCSR
+//   24..51 the x87 environment on f's return
+// The x87 flags can be set back only through a whole environment, which is
+// slow; a caller without flags (the usual case) gets them cleared instead.
+// Condition codes and the stack top are the call's, as after any call.
 __asm__(
     ".text\n"
     ".globl _CallInModuleArithmetic\n"
     "_CallInModuleArithmetic:\n"
     "  pushl %ebp\n"
     "  movl %esp, %ebp\n"
-    "  subl $80, %esp\n"
+    "  subl $64, %esp\n"
     "  andl $-16, %esp\n"
-    // No-wait forms: a pending exception of the caller's stays pending, untriggered.
-    "  fnstenv 16(%esp)\n"
-    "  stmxcsr 44(%esp)\n"
+    // No-wait forms, and the flags cleared before the new word is loaded: an
+    // unmasked flag of the caller's must not trap here.
+    "  fnstcw 16(%esp)\n"
+    "  fnstsw 18(%esp)\n"
+    "  stmxcsr 20(%esp)\n"
     "  fnclex\n"
     "  fldcw _kModuleX87Control\n"
     "  ldmxcsr _kModuleMxcsr\n"
@@ -31,19 +35,23 @@ __asm__(
     "  movl 24(%ebp), %eax\n"
     "  movl %eax, 12(%esp)\n"
     "  call *8(%ebp)\n"
-    // The caller's control word and status, but with the stack top and tags
-    // of now, which hold the result in st(0).
-    "  fnstenv 48(%esp)\n"
+    "  testb $0xFF, 18(%esp)\n"
+    "  jnz 1f\n"
+    "  fnclex\n"
+    "  fldcw 16(%esp)\n"
+    "  jmp 2f\n"
+    // Flags, stack fault and summary bits of the caller's, with the result's
+    // stack top and tags.
+    "1:\n"
+    "  fnstenv 24(%esp)\n"
     "  movw 16(%esp), %ax\n"
-    "  movw %ax, 48(%esp)\n"
-    "  movw 20(%esp), %ax\n"
-    "  andw $0xC7FF, %ax\n"
-    "  movw 52(%esp), %dx\n"
-    "  andw $0x3800, %dx\n"
-    "  orw %dx, %ax\n"
-    "  movw %ax, 52(%esp)\n"
-    "  fldenv 48(%esp)\n"
-    "  ldmxcsr 44(%esp)\n"
+    "  movw %ax, 24(%esp)\n"
+    "  movw 28(%esp), %ax\n"
+    "  movb 18(%esp), %al\n"
+    "  movw %ax, 28(%esp)\n"
+    "  fldenv 24(%esp)\n"
+    "2:\n"
+    "  ldmxcsr 20(%esp)\n"
     "  movl %ebp, %esp\n"
     "  popl %ebp\n"
     "  ret\n");

@@ -77,7 +77,7 @@ double PlatformCallNumbersInFpState(void* fn, double a, double b, HostFpState* s
   __asm__ __volatile__("fnstenv %0\n\tstmxcsr %1" : "=m"(own), "=m"(own_mxcsr));
   call = own;
   call.control = state->x87Control;
-  call.status = static_cast<uint16_t>((state->x87Status & ~kHostX87StackTop) | (own.status & kHostX87StackTop));
+  call.status = static_cast<uint16_t>((own.status & 0xFF00) | (state->x87Status & 0x00FF));
   double (*const volatile callee)(double, double) = reinterpret_cast<double (*)(double, double)>(fn);
   __asm__ __volatile__("fldenv %0\n\tldmxcsr %1" : : "m"(call), "m"(state->mxcsr) : "memory");
   const double result = callee(a, b);

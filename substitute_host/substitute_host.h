@@ -70,14 +70,14 @@ struct HostCallingMode {
 };
 
 // A thread's floating-point state as a caller leaves it: the SSE control and
-// status register, and the x87 control word and status word (whose stack-top
-// field follows the call's result, not the caller).
+// status register, and the x87 control word and status word. Of the status
+// word the callee is given the low byte (flags, stack fault, summary); the
+// high byte (condition codes, stack top) is the host's own.
 struct HostFpState {
   uint32_t mxcsr;
   uint16_t x87Control;
   uint16_t x87Status;
 };
-enum : uint16_t { kHostX87StackTop = 0x3800 };
 
 // --- the add-in's life ---
 HOST_API int HostLoadAddIn(const char* path);  // 1 when loaded

@@ -22,8 +22,10 @@ const uint16_t kX87Masks = 0x003F, kX87Precision24 = 0x0000, kX87Precision53 = 0
                kX87Precision64 = 0x0300, kX87Down = 0x0400, kX87Up = 0x0800, kX87TowardZero = 0x0C00;
 // Bit 6 of the control word is reserved and always reads as one.
 const uint16_t kX87Reserved = 0x0040;
-// x87 status word: the six exception flags, the condition codes.
-const uint16_t kX87Flags = 0x003F, kX87ConditionCodes = 0x4700;
+// x87 status word: the six exception flags; with the stack fault and the
+// summary bit they make the low byte, which the caller must get back. (The
+// condition codes and the stack top are the call's.)
+const uint16_t kX87Flags = 0x003F, kX87FlagByte = 0x00FF;
 // Left behind by add-ins of some Pascal toolchains: invalid, zero-divide and
 // overflow unmasked, 64-bit precision.
 const uint16_t kPascalWord = 0x1332;
@@ -59,12 +61,12 @@ const CallerState kStates[] = {
     {"x87 round down", {kSseMasks, kX87Default | kX87Down, 0}},
     {"x87 round up", {kSseMasks, kX87Default | kX87Up, 0}},
     {"x87 round toward zero", {kSseMasks, kX87Default | kX87TowardZero, 0}},
-    {"flags raised", {kSseMasks | kSseFlags, kX87Default, kX87Flags | kX87ConditionCodes}},
+    {"flags raised", {kSseMasks | kSseFlags, kX87Default, kX87Flags}},
     {"SSE all unmasked, flags raised", {kSseFlags, kX87Default, kX87Flags}},
     // Only flags that the Pascal word masks: one it unmasks would be pending.
     {"x87 0x1332, masked flags raised", {kSseMasks | 0x0020, kPascalWord, 0x0032}},
     {"everything at once", {kSseFtz | kSseDaz | kSseTowardZero | 0x0011,
-                            kPascalWord | kX87Up, 0x0030 | kX87ConditionCodes}},
+                            kPascalWord | kX87Up, 0x0030}},
 };
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -114,7 +116,7 @@ class ModuleArithmetic : public ::testing::Test {
           << caller.name << ": MXCSR after LinExpT50(" << in.kappa << ", " << in.tempt << ")";
       EXPECT_EQ(state.x87Control, caller.state.x87Control | kX87Reserved)
           << caller.name << ": x87 control word";
-      EXPECT_EQ(state.x87Status & ~kHostX87StackTop, caller.state.x87Status)
+      EXPECT_EQ(state.x87Status & kX87FlagByte, caller.state.x87Status)
           << caller.name << ": x87 status after LinExpT50(" << in.kappa << ", " << in.tempt << ")";
       bits.push_back(Bits(t50));
     }
