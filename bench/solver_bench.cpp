@@ -87,9 +87,9 @@ Visits RecordVisits(const std::vector<Pair>& grid) {
   for (const Pair& p : grid) {
     v.first.push_back(static_cast<uint32_t>(v.points.size()));
     Counting c{{p.kappa, p.tempt}, &v.points};
-    double tol = 0.0001;
-    int32_t limit = 100;
-    FindRoot(0, 10 * p.tempt, Recorded, &c, tol, limit);
+    double tol = kT50Tolerance;
+    int32_t limit = kT50Limit;
+    FindRoot(0, kT50FarEndScale * p.tempt, Recorded, &c, tol, limit);
   }
   v.first.push_back(static_cast<uint32_t>(v.points.size()));
   return v;
@@ -123,13 +123,13 @@ double GslBrent(Pair p, gsl_root_fsolver* s, int* evaluations) {
     return LinExpResidual(t, k->params);
   };
   f.params = &counted;
-  double lo = fmin(0.0, 10 * p.tempt), hi = fmax(0.0, 10 * p.tempt);
+  double lo = fmin(0.0, kT50FarEndScale * p.tempt), hi = fmax(0.0, kT50FarEndScale * p.tempt);
   if (gsl_root_fsolver_set(s, &f, lo, hi) != GSL_SUCCESS) return NAN;
   double root = NAN;
-  for (int i = 0; i < 101; ++i) {
+  for (int i = 0; i < kT50Limit + 1; ++i) {
     if (gsl_root_fsolver_iterate(s) != GSL_SUCCESS) break;
     root = gsl_root_fsolver_root(s);
-    if (gsl_root_test_interval(gsl_root_fsolver_x_lower(s), gsl_root_fsolver_x_upper(s), 0.0001, 0) ==
+    if (gsl_root_test_interval(gsl_root_fsolver_x_lower(s), gsl_root_fsolver_x_upper(s), kT50Tolerance, 0) ==
         GSL_SUCCESS)
       break;
   }
@@ -144,9 +144,9 @@ double Toms748(Pair p, int* evaluations) {
     ++n;
     return LinExpResidual(t, &params);
   };
-  double lo = fmin(0.0, 10 * p.tempt), hi = fmax(0.0, 10 * p.tempt);
-  std::uintmax_t iterations = 101;
-  auto done = [](double a, double b) { return fabs(b - a) <= 0.0001; };
+  double lo = fmin(0.0, kT50FarEndScale * p.tempt), hi = fmax(0.0, kT50FarEndScale * p.tempt);
+  std::uintmax_t iterations = kT50Limit + 1;
+  auto done = [](double a, double b) { return fabs(b - a) <= kT50Tolerance; };
   const auto r = boost::math::tools::toms748_solve(f, lo, hi, done, iterations);
   *evaluations = n;
   return 0.5 * (r.first + r.second);

@@ -1,6 +1,7 @@
 // LinExpT50 on any two doubles: its search stays within 103 evaluations, and
 // for a proper interval its answer lies in it, widened by the search's working
 // tolerance at each end.
+#include <float.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -17,7 +18,7 @@ bool SameBits(double a, double b) {
   return memcmp(&a, &b, sizeof a) == 0;
 }
 
-double WorkingTolerance(double end) { return 4.440892098500626e-16 * fabs(end) + 0.0001 * 0.5; }
+double WorkingTolerance(double end) { return 2 * DBL_EPSILON * fabs(end) + kT50Tolerance * 0.5; }
 
 }  // namespace
 
@@ -27,13 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memcpy(&kappa, data, 8);
   memcpy(&tempt, data + 8, 8);
   CountedLinExp c{{kappa, tempt}, 0};
-  double tolerance = 0.0001;
-  int32_t limit = 100;
-  const double searched = FindRoot(0, 10 * tempt, CountedLinExpResidual, &c, tolerance, limit);
+  double tolerance = kT50Tolerance;
+  int32_t limit = kT50Limit;
+  const double searched = FindRoot(0, kT50FarEndScale * tempt, CountedLinExpResidual, &c, tolerance, limit);
   const double t50 = LinExpT50(kappa, tempt);
   if (c.evaluations < 2 || c.evaluations > 103) abort();
   if (!SameBits(searched, t50)) abort();
-  const double far = 10 * tempt;
+  const double far = kT50FarEndScale * tempt;
   if (isfinite(kappa) && isfinite(tempt) && tempt != 0 && isfinite(far)) {
     const double low = fmin(0.0, far), high = fmax(0.0, far);
     if (!(t50 >= low - WorkingTolerance(low) && t50 <= high + WorkingTolerance(high))) abort();

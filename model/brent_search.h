@@ -4,6 +4,7 @@
 // iterates are reproduced bit for bit.
 #pragma once
 
+#include <float.h>
 #include <stdint.h>
 
 // Magnitude by clearing the sign bit, in the SSE registers. (The C library's
@@ -11,8 +12,8 @@
 // memory and the x87 stack and could not be scheduled.)
 static inline double Magnitude(double x) { return __builtin_fabs(x); }
 
-// 2^-51: twice the double machine epsilon.
-static const double kBrentRelativeStep = 4.440892098500626e-16;
+// 2^-51: the working tolerance's step relative to |b|.
+static const double kBrentRelativeStep = 2 * DBL_EPSILON;
 
 struct BrentState {
   double a, fa;  // previous estimate

@@ -8,9 +8,6 @@
 
 namespace {
 
-const double kT50Tolerance = 0.0001;
-const int32_t kT50Limit = 100;
-
 inline double Residual(double t, const LinExpParams& p) {
   const double inv = 1 / p.tempt;
   const double decay = exp(-(t * inv));
@@ -32,7 +29,7 @@ double SearchT50(double kappa, double tempt) {
   const LinExpParams params = {kappa, tempt};
   double tolerance = kT50Tolerance;
   int32_t limit = kT50Limit;
-  return BrentSearch(0.0, 10 * tempt, BoundLinExp{&params}, tolerance, limit);
+  return BrentSearch(0.0, kT50FarEndScale * tempt, BoundLinExp{&params}, tolerance, limit);
 }
 
 extern "C" double XLAPI LinExpT50(double kappa, double tempt) {

@@ -1,7 +1,16 @@
 // The LinExp model F(t) = (1 + kappa*t/tempt) * exp(-t/tempt) and its half-time.
 #pragma once
 
+#include <stdint.h>
+
 #include "platform/calling_convention.h"
+
+// The search of LinExpT50: from 0 to kT50FarEndScale * tempt (the first
+// estimate), to the absolute tolerance kT50Tolerance, in at most kT50Limit + 1
+// steps.
+inline constexpr double kT50FarEndScale = 10;
+inline constexpr double kT50Tolerance = 0.0001;
+inline constexpr int32_t kT50Limit = 100;
 
 struct LinExpParams {
   double kappa;  // weight of the linear term

@@ -63,8 +63,11 @@ const CallerState kStates[] = {
     {"x87 round toward zero", {kSseMasks, kX87Default | kX87TowardZero, 0}},
     {"flags raised", {kSseMasks | kSseFlags, kX87Default, kX87Flags}},
     {"SSE all unmasked, flags raised", {kSseFlags, kX87Default, kX87Flags}},
-    // Only flags that the Pascal word masks: one it unmasks would be pending.
+    {"x87 invalid flag raised, no inexact", {kSseMasks, kX87Default, 0x0001}},
+    // Flags that the Pascal word masks; then one that it unmasks, pending
+    // (with the summary bit) until the caller's next x87 instruction.
     {"x87 0x1332, masked flags raised", {kSseMasks | 0x0020, kPascalWord, 0x0032}},
+    {"x87 0x1332, invalid pending", {kSseMasks, kPascalWord, 0x0081}},
     {"everything at once", {kSseFtz | kSseDaz | kSseTowardZero | 0x0011,
                             kPascalWord | kX87Up, 0x0030}},
 };
