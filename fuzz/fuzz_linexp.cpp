@@ -1,6 +1,7 @@
 // LinExpT50 on any two doubles: its search stays within 103 evaluations, and
 // for a proper interval its answer lies in it, widened by the search's working
-// tolerance at each end.
+// tolerance at each end. Two more bytes give the caller's SSE control and
+// status register: the same bits must come back, and the register as it was.
 #include <float.h>
 #include <math.h>
 #include <stdint.h>
@@ -39,5 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double low = fmin(0.0, far), high = fmax(0.0, far);
     if (!(t50 >= low - WorkingTolerance(low) && t50 <= high + WorkingTolerance(high))) abort();
   }
+#if defined(__x86_64__)
+  if (size >= 18) {
+    uint16_t hostile;
+    memcpy(&hostile, data + 16, sizeof hostile);
+    const uint32_t wanted = hostile;
+    uint32_t own, after;
+    double (*volatile callee)(double, double) = LinExpT50;
+    __asm__ __volatile__("stmxcsr %0\n\tldmxcsr %1" : "=m"(own) : "m"(wanted) : "memory");
+    const double again = callee(kappa, tempt);
+    __asm__ __volatile__("stmxcsr %0\n\tldmxcsr %1" : "=m"(after) : "m"(own) : "memory");
+    if (after != wanted || !SameBits(again, t50)) abort();
+  }
+#endif
   return 0;
 }
