@@ -53,7 +53,7 @@ int XLAPI xlAutoClose() {
 
 LPXLOPER XLAPI xlAutoRegister(LPXLOPER name) {
   SetValueError(RegisterResult);
-  if (!name || (name->xltype & 0x0FFF) != xltypeStr || !name->val.str) return &RegisterResult;
+  if (!name || (name->xltype & kTypeCodeBits) != xltypeStr || !name->val.str) return &RegisterResult;
   FunctionRow* row = FindFunctionRow(name->val.str);
   if (!row) return &RegisterResult;
   // The host's answer is what the registration returned.

@@ -22,7 +22,7 @@ std::vector<std::string> Expected(int xlfn, int code) {
   if (xlfn & 0x4000) t.push_back("xlSpecial | ");
   if (xlfn & 0x2000) t.push_back("xlIntl | ");
   if (xlfn & 0x1000) t.push_back("xlPrompt | ");
-  t.push_back(std::to_string(xlfn & 0x0FFF) + ") callback failed:");
+  t.push_back(std::to_string(xlfn & kFunctionNumberBits) + ") callback failed:");
   static const char* const bits[] = {" Macro Halted\r", " Invalid Function Number\r",
                                      " Invalid Number of Arguments\r", " Invalid XLOPER\r",
                                      " Stack Overflow\r", " Command failed\r", " Uncalced cell\r"};

@@ -46,13 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += 12;
   size -= 12;
   unsigned char* text = nullptr;
-  if ((type & 0x0FFF) == xltypeStr) {
+  if ((type & kTypeCodeBits) == xltypeStr) {
     const size_t n = size < 255 ? size : 255;
     text = static_cast<unsigned char*>(malloc(1 + n));
     text[0] = static_cast<unsigned char>(n);
     memcpy(text + 1, data, n);
     value.val.str = text;
-  } else if ((type & 0x0FFF) == xltypeRef) {
+  } else if ((type & kTypeCodeBits) == xltypeRef) {
     value.val.mref.lpmref = nullptr;
   }
 
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (scripted_coerce != 0 && !IsValueError(answer)) abort();
     if (scripted_coerce == 0 && type == xltypeInt && value.val.w == 1 && !IsLongName(answer)) abort();
   } else {
-    const bool match = (type & 0x0FFF) == xltypeStr && NamesTheFunction(text);
+    const bool match = (type & kTypeCodeBits) == xltypeStr && NamesTheFunction(text);
     const bool registered = match && scripted_name == 0 && scripted_register == 0;
     if (registered != (answer->xltype == xltypeNum)) abort();
     if (!registered && !IsValueError(answer)) abort();

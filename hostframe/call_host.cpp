@@ -33,7 +33,7 @@ void TraceFailedCall(int xlfn, int code) {
   TraceMessage("Error! Excel4(");
   for (const FlagText& f : kFunctionFlags)
     if (xlfn & f.bit) TraceMessage(f.text);
-  TraceMessage("%u) callback failed:", static_cast<unsigned>(xlfn & 0x0FFF));
+  TraceMessage("%u) callback failed:", static_cast<unsigned>(xlfn & kFunctionNumberBits));
   for (const FlagText& r : kReturnBits)
     if (code & r.bit) TraceMessage(r.text);
 }

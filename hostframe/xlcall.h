@@ -66,9 +66,13 @@ enum : uint16_t {
   xltypeInt = 0x0800,
 };
 
+// The type code proper: the bits above it tell who frees a value's memory.
+enum : uint16_t { kTypeCodeBits = 0x0FFF };
+
 enum : uint16_t { xlerrValue = 15 };
 
 // Function-number flag bits; the low 12 bits are the number proper.
+enum : int { kFunctionNumberBits = 0x0FFF };
 enum : int {
   xlCommand = 0x8000,
   xlSpecial = 0x4000,

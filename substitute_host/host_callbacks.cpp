@@ -16,7 +16,7 @@ void Snapshot(LPXLOPER v, HostValue* out) {
     return;
   }
   out->xltype = v->xltype;
-  switch (v->xltype & 0x0FFF) {
+  switch (v->xltype & kTypeCodeBits) {
     case xltypeNum: out->num = v->val.num; break;
     case xltypeStr: HostReadCountedText(v->val.str, out->text, &out->count); break;
     case xltypeBool: out->xbool = v->val.xbool; break;
@@ -112,7 +112,7 @@ HOST_API void HostScriptReturnCode(int xlfn, int code) {
       return;
     }
   }
-  if (host.scriptCount < 32) host.scripts[host.scriptCount++] = {xlfn, code};
+  if (host.scriptCount < kHostMaxScripts) host.scripts[host.scriptCount++] = {xlfn, code};
 }
 
 HOST_API void HostScriptAllReturnCodes(int code) { host.allCode = code; }

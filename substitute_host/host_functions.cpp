@@ -8,7 +8,7 @@
 
 namespace {
 
-bool IsText(LPXLOPER v) { return (v->xltype & 0x0FFF) == xltypeStr && v->val.str; }
+bool IsText(LPXLOPER v) { return (v->xltype & kTypeCodeBits) == xltypeStr && v->val.str; }
 
 void SetError(LPXLOPER result, uint16_t err) {
   if (!result) return;
@@ -34,8 +34,8 @@ int GetName(LPXLOPER result) {
     memcpy(answer + 1, host.modulePath, n);
   }
   int slot = 0;
-  while (slot < 64 && host.allocations[slot]) ++slot;
-  if (slot == 64) return xlretFailed;
+  while (slot < kHostMaxAllocations && host.allocations[slot]) ++slot;
+  if (slot == kHostMaxAllocations) return xlretFailed;
   // Exactly the count byte and the characters: no NUL for a reader to lean on.
   unsigned char* memory = static_cast<unsigned char*>(malloc(1 + answer[0]));
   memcpy(memory, answer, 1 + answer[0]);
@@ -47,7 +47,7 @@ int GetName(LPXLOPER result) {
 
 int Free(int count, LPXLOPER* args) {
   for (int i = 0; i < count; ++i) {
-    if ((args[i]->xltype & 0x0FFF) != xltypeStr) continue;
+    if ((args[i]->xltype & kTypeCodeBits) != xltypeStr) continue;
     bool known = false;
     for (void*& p : host.allocations) {
       if (p && p == args[i]->val.str) {
@@ -131,7 +131,7 @@ int Alert(LPXLOPER result, int count, LPXLOPER* args) {
   if (count < 1 || count > 3 || !IsText(args[0])) return xlretInvXloper;
   int type = 2;
   if (count >= 2) {
-    const uint16_t t = args[1]->xltype & 0x0FFF;
+    const uint16_t t = args[1]->xltype & kTypeCodeBits;
     if (t == xltypeInt) type = args[1]->val.w;
     else if (t == xltypeNum) type = static_cast<int>(args[1]->val.num);
     else if (t != xltypeMissing) return xlretInvXloper;
@@ -154,11 +154,11 @@ bool NumberToInteger(double x, int16_t* out) {
 
 int Coerce(LPXLOPER result, int count, LPXLOPER* args) {
   if (count < 1 || count > 2 || !result) return xlretInvXloper;
-  if (count == 1 || (args[1]->xltype & 0x0FFF) != xltypeInt || args[1]->val.w != xltypeInt)
+  if (count == 1 || (args[1]->xltype & kTypeCodeBits) != xltypeInt || args[1]->val.w != xltypeInt)
     return xlretFailed;  // this host converts to integers only
   LPXLOPER v = args[0];
   int16_t w = 0;
-  switch (v->xltype & 0x0FFF) {
+  switch (v->xltype & kTypeCodeBits) {
     case xltypeInt: w = v->val.w; break;
     case xltypeBool: w = v->val.xbool ? 1 : 0; break;
     case xltypeNum:

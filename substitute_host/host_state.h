@@ -16,7 +16,7 @@ struct HostState {
   struct Script {
     int xlfn;
     int code;
-  } scripts[32];
+  } scripts[kHostMaxScripts];
   int scriptCount;
   int allCode;
 
@@ -24,7 +24,7 @@ struct HostState {
   unsigned char nameAnswer[256];
   uint32_t activeSheetId;
 
-  void* allocations[64];  // host text memory handed out
+  void* allocations[kHostMaxAllocations];  // host text memory handed out
   int unknownFrees;
 
   int registrationCount;

@@ -19,6 +19,9 @@ enum {
   kHostMaxRegistrations = 16,
   kHostMaxAlerts = 64,
   kHostMaxDebugMessages = 512,
+  kHostMaxScripts = 32,      // scripted return codes
+  kHostMaxAllocations = 64,  // host text memory handed out at once
+  kHostMaxRegisterTexts = kHostMaxArguments - 1,  // after the module name
 };
 
 // A value as the host saw it when it was passed.
@@ -48,7 +51,7 @@ struct HostCallRecord {
 struct HostRegistration {
   char module[256];
   int textCount;           // texts after the module name
-  char texts[29][256];     // procedure, type text, function text, ...
+  char texts[kHostMaxRegisterTexts][256];  // procedure, type text, function text, ...
   double registerId;
   void* procedure;
   int nameDefined;
