@@ -8,6 +8,10 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
+# The environment Wine runs the tests in: the one the scripts use too.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/wine_environment KQA_WINE_ENVIRONMENT)
+list(APPEND KQA_WINE_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+
 # One test program is one ctest test: Wine starts once per program, not per case.
 function(kqa_add_test_program name)
   add_executable(${name} ${ARGN})
@@ -15,7 +19,6 @@ function(kqa_add_test_program name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name} COMMAND ${name})
   if(CMAKE_CROSSCOMPILING)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KQA_WINE_ENVIRONMENT}")
   endif()
 endfunction()

@@ -1,7 +1,12 @@
-# Shared by the scripts: the packages the project needs, installed when missing.
+# Shared by the scripts: the packages each needs, installed when missing, and
+# the Wine environment of the win32 build.
 
-KQA_PACKAGES=(cmake make g++ libgtest-dev googletest g++-mingw-w64-i686 wine wine32:i386
-              clang libclang-rt-14-dev valgrind)
+# What building the module, the substitute host and the tests takes.
+KQA_BUILD_PACKAGES=(cmake make g++ git libgtest-dev googletest g++-mingw-w64-i686 wine wine32:i386)
+# And what the robustness checks of scripts/test take (clang's sanitizer runtime
+# follows the default clang).
+KQA_FUZZ_PACKAGES=(cmake make git clang libclang-rt-dev)
+KQA_TEST_PACKAGES=("${KQA_BUILD_PACKAGES[@]}" "${KQA_FUZZ_PACKAGES[@]}" valgrind)
 
 kqa_missing_packages() {
   local p
@@ -15,26 +20,49 @@ kqa_ensure_packages() {
   local missing
   missing=$(kqa_missing_packages "$@" | tr '\n' ' ')
   [ -z "$missing" ] && return 0
-  local cmds=("dpkg --add-architecture i386" "apt-get update"
-              "DEBIAN_FRONTEND=noninteractive apt-get install -y $missing")
   if [ "$(id -u)" != 0 ]; then
     echo "missing packages: $missing" >&2
     echo "run as root:" >&2
-    printf '  %s\n' "${cmds[@]}" >&2
+    echo "  dpkg --add-architecture i386" >&2
+    echo "  apt-get update" >&2
+    echo "  DEBIAN_FRONTEND=noninteractive apt-get install -y $missing" >&2
     return 1
   fi
   local log
-  log=$(mktemp)
-  for c in "${cmds[@]}"; do
-    if ! eval "$c" >>"$log" 2>&1; then
-      cat "$log" >&2
-      echo "failed: $c" >&2
-      return 1
-    fi
-  done
+  log=$(mktemp) || return 1
+  # shellcheck disable=SC2086  # the package names, one word each
+  if ! { dpkg --add-architecture i386 &&
+         apt-get -o DPkg::Lock::Timeout=600 update &&
+         DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y $missing; } >>"$log" 2>&1; then
+    cat "$log" >&2
+    echo "installing $missing failed" >&2
+    rm -f "$log"
+    return 1
+  fi
   rm -f "$log"
 }
 
-kqa_wine_env() {
-  export WINEPREFIX="$1/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Configures and builds a preset (targets: all when none given) into LOG; on
+# failure shows the log's tail and fails.
+kqa_build() {  # kqa_build PRESET LOG [TARGET ...]
+  local preset=$1 log=$2
+  shift 2
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  mkdir -p "$(dirname "$log")" || return 1
+  if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"; } >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "$preset: build failed (log: $log)" >&2
+    return 1
+  fi
+}
+
+# The Wine environment of a win32 build directory, its prefix made on first use.
+kqa_wine_env() {  # kqa_wine_env BUILD_DIR
+  local line
+  while IFS= read -r line; do
+    export "${line?}"
+  done <"$(dirname "${BASH_SOURCE[0]}")/../cmake/wine_environment"
+  export WINEPREFIX="$1/wineprefix"
+  [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
 }
