@@ -1,0 +1,18 @@
+# 32-bit Windows: the system's own functions, tests under Wine.
+add_library(kqa_windows_api INTERFACE)
+target_link_libraries(kqa_windows_api INTERFACE shlwapi user32)
+
+# GoogleTest from Debian's sources, built for the cross target.
+macro(kqa_add_gtest)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endmacro()
+
+set(KQA_TEST_RUNNER ${CMAKE_CROSSCOMPILING_EMULATOR})
+# The environment Wine runs in: the one the scripts use too.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/wine_environment KQA_TEST_ENVIRONMENT)
+list(APPEND KQA_TEST_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+# Found by the loader beside the test program.
+set(KQA_TEST_MODULE_FILE "$<TARGET_FILE_NAME:KQATessarolind>")
