@@ -192,15 +192,6 @@ int SheetId(LPXLOPER result) {
 
 }  // namespace
 
-bool HostSameTextIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    const char x = (*a >= 'A' && *a <= 'Z') ? *a + 32 : *a;
-    const char y = (*b >= 'A' && *b <= 'Z') ? *b + 32 : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 int HostPerform(int xlfn, LPXLOPER result, int count, LPXLOPER* args) {
   switch (xlfn) {
     case xlGetName: return GetName(result);
