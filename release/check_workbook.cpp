@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 #include "release/check_sheet.h"
@@ -96,8 +97,11 @@ int main(int argc, char** argv) {
     return Fail(error);
   if (!ParseEpoch(argv[4], &epoch)) return Fail(std::string("not an epoch: ") + argv[4]);
 
-  lxw_workbook* workbook = workbook_new(argv[5]);
-  if (!workbook) return Fail(std::string(argv[5]) + ": cannot start the workbook");
+  // Written beside the target and renamed when whole, so that a failure leaves
+  // no half a workbook under the name.
+  const std::string target = argv[5], part = target + ".part";
+  lxw_workbook* workbook = workbook_new(part.c_str());
+  if (!workbook) return Fail(part + ": cannot start the workbook");
   lxw_doc_properties properties = {};
   properties.title = const_cast<char*>("KQATessarolind check");
   properties.subject = const_cast<char*>("LinExpT50 in this host against the module's results");
@@ -109,8 +113,11 @@ int main(int argc, char** argv) {
   lxw_error closed = workbook_close(workbook);
   if (status == LXW_NO_ERROR) status = closed;
   if (status != LXW_NO_ERROR) {
-    std::remove(argv[5]);
-    return Fail(std::string(argv[5]) + ": " + lxw_strerror(status));
+    struct stat made;
+    if (stat(part.c_str(), &made) == 0 && S_ISREG(made.st_mode)) std::remove(part.c_str());
+    return Fail(target + ": " + lxw_strerror(status));
   }
+  if (std::rename(part.c_str(), target.c_str()) != 0)
+    return Fail(target + ": " + std::strerror(errno));
   return 0;
 }

@@ -11,8 +11,8 @@ enum Column { kKappa, kRatio, kGap, kTemptLabel, kTempt, kNote = 15 };
 const char* const kJumpNote[] = {
     "Left of kappa = (0.5·e^10 - 1)/10, about 1101.22, a half-time lies within ten time "
     "scales, and the curve is T50/tempt.",
-    "There the true half-time reaches 10·tempt, the end of the search interval: the first "
-    "jump, onto exactly 10.",
+    "There the true half-time reaches 10·tempt, the end of the search interval, and the result "
+    "steps onto exactly 10: the first jump, a small one, as the curve has all but reached 10.",
     "Above it the fraction is still above one half at 10·tempt, no half-time lies in the "
     "interval, and LinExpT50 returns that end, exactly 10·tempt.",
     "At kappa = (e^10 - 1)/10, about 2202.55, the fraction at 10·tempt moves further from one "
