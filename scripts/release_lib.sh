@@ -15,8 +15,14 @@ KQA_RELEASE_PACKAGES=(cmake make g++ googletest g++-mingw-w64-i686 wine wine32:i
 # their build date and time from EPOCH, and a Wine prefix beside them.
 kqa_build_release_module() {
   local dir=$1 epoch=$2
+  # A tree not built with this epoch is built anew: a changed epoch alone
+  # recompiles nothing, and the module would keep the old build time.
+  if [ "$(cat "$dir/kqa_release_epoch" 2>/dev/null)" != "$epoch" ]; then
+    rm -rf "$dir" || return 1
+  fi
   (cd "$kqa_release_root" && cmake --preset win32 -B "$dir" -DKQA_SOURCE_DATE_EPOCH="$epoch") &&
-    cmake --build "$dir" -j 4 --target KQATessarolind kqa_host || return 1
+    cmake --build "$dir" -j 4 --target KQATessarolind kqa_host &&
+    echo "$epoch" >"$dir/kqa_release_epoch" || return 1
   kqa_wine_env "$dir"
   [ -d "$WINEPREFIX" ] || wineboot -i
 }

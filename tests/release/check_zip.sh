@@ -33,12 +33,14 @@ grep -q '^ *2 *10 *24.773175159298862$' "$work/life.txt" || fail "LinExpT50(2, 1
 version=$(sed -n 's/.*version record: file \([0-9.]*\), product .*/\1/p' "$work/life.txt")
 [ "$(basename "$zip")" = "KQATessarolind-$version.zip" ] || fail "the zip's name does not carry the module's version $version"
 
-# Every entry carries the module's build time (the zip's times step by 2 s).
+# Every entry carries the module's build time. A zip's times step by 2 s, and
+# zip rounds an odd second up.
 built=$(sed -n 's/^ *| built on \(.*\) at \(.*\)$/\1 \2/p' "$work/life.txt" | tr -d '\r')
-expected=$(TZ=UTC0 date -d "$built" +%s 2>/dev/null) || fail "no build time in the greeting"
-expected=$(TZ=UTC0 date -d "@$((expected / 2 * 2))" +%Y%m%d.%H%M%S)
+built=$(TZ=UTC0 date -d "$built" +%s 2>/dev/null) || fail "no build time in the greeting"
+zip_time() { TZ=UTC0 date -d "@$1" +%Y%m%d.%H%M%S; }
 times=$(TZ=UTC0 unzip -Z -T "$zip" | awk 'NR > 2 && $1 ~ /^-/ { print $(NF - 1) }' | sort -u)
-[ "$times" = "$expected" ] || fail "entry times '$times', not the build time $expected"
+[ "$times" = "$(zip_time $((built / 2 * 2)))" ] || [ "$times" = "$(zip_time $(((built + 1) / 2 * 2)))" ] ||
+  fail "entry times '$times', not the build time $(zip_time "$built")"
 
 # The guide: ASCII, CRLF throughout, filled in, and quoting what the module shows.
 LC_ALL=C grep -q '[^ -~'$'\r'']' INSTALL.txt && fail "INSTALL.txt has bytes outside printable ASCII"
