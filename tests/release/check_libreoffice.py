@@ -1,6 +1,6 @@
 """LibreOffice Calc reads the check workbook in the release zip as it was
 written: its texts, its plain numbers and its formulas.
-    check_libreoffice.py ZIP WORK_DIR
+    check_libreoffice.py SOFFICE ZIP WORK_DIR
 LibreOffice does not know LinExpT50. By default it keeps the cached values of
 an .xlsx and calculates nothing on load; made to recalculate, it turns every
 LinExpT50 cell and every cell that depends on one into #NAME?. So this reads
@@ -11,6 +11,7 @@ themselves are held against the module by check_workbook_values.py."""
 import csv
 import decimal
 import os
+import pathlib
 import shutil
 import subprocess
 import sys
@@ -36,7 +37,7 @@ def fail(message):
     print("FAIL:", message)
 
 
-def convert(workbook, work, mode, formulas):
+def convert(soffice, workbook, work, mode, formulas):
     """LibreOffice's CSV of every sheet: {sheet name: rows}."""
     out = os.path.join(work, f"{mode}-{'formulas' if formulas else 'values'}")
     profile = os.path.join(work, f"profile-{mode}")
@@ -44,7 +45,7 @@ def convert(workbook, work, mode, formulas):
     os.makedirs(user, exist_ok=True)
     with open(os.path.join(user, "registrymodifications.xcu"), "w") as f:
         f.write(PROFILE.format(mode=RECALC_MODES[mode]))
-    subprocess.run(["soffice", f"-env:UserInstallation=file://{profile}", "--headless",
+    subprocess.run([soffice, "-env:UserInstallation=" + pathlib.Path(profile).as_uri(), "--headless",
                     "--convert-to", CSV_FILTER.format(formulas=str(formulas).lower()),
                     "--outdir", out, workbook],
                    check=True, capture_output=True, timeout=300)
@@ -104,7 +105,7 @@ def compare(sheet, values, formulas, mode):
                      " where nothing was written")
 
 
-def main(zip_path, work):
+def main(soffice, zip_path, work):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     workbook = os.path.join(work, "KQATessarolind-check.xlsx")
@@ -113,8 +114,8 @@ def main(zip_path, work):
     with zipfile.ZipFile(workbook) as package:
         sheets = read_sheets(package)
     for mode in RECALC_MODES:
-        values = convert(workbook, work, mode, False)
-        formulas = convert(workbook, work, mode, True)
+        values = convert(soffice, workbook, work, mode, False)
+        formulas = convert(soffice, workbook, work, mode, True)
         if sorted(values) != sorted(s.name for s in sheets):
             fail(f"{mode}: LibreOffice read the sheets {sorted(values)}")
             continue
