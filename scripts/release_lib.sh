@@ -46,11 +46,15 @@ kqa_module_results() {
 # (USE_DTOA_LIBRARY) keeps every bit.
 kqa_build_xlsxwriter() {
   local dir=$1
-  [ -f "$dir/prefix/lib/libxlsxwriter.a" ] && return 0
-  kqa_ensure_source_index && kqa_unpack_source libxlsxwriter "$dir/src" &&
-    cmake -S "$dir/src/libxlsxwriter" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release \
-      -DBUILD_SHARED_LIBS=OFF -DUSE_DTOA_LIBRARY=ON -DCMAKE_INSTALL_PREFIX="$dir/prefix" &&
-    cmake --build "$dir/build" -j 4 && cmake --install "$dir/build"
+  mkdir -p "$dir" || return 1
+  (  # one build at a time; a second run waits and finds it made
+    flock 8 || exit 1
+    [ -f "$dir/prefix/lib/libxlsxwriter.a" ] && exit 0
+    kqa_ensure_source_index && kqa_unpack_source libxlsxwriter "$dir/src" &&
+      cmake -S "$dir/src/libxlsxwriter" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_SHARED_LIBS=OFF -DUSE_DTOA_LIBRARY=ON -DCMAKE_INSTALL_PREFIX="$dir/prefix" &&
+      cmake --build "$dir/build" -j 4 && cmake --install "$dir/build"
+  ) 8>"$dir/.lock"
 }
 
 # The project's version, as the module's build has it.
