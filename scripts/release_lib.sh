@@ -1,0 +1,63 @@
+# Sourced by scripts/package and scripts/curve_picture: the module and the host
+# program built for a release, the module's results under Wine, and the
+# workbook library.
+
+kqa_release_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# kqa_ensure_source_index and kqa_unpack_source
+. "$kqa_release_root/scripts/win32_bench_deps.sh"
+
+# What making a release needs: the module's cross build and Wine to run it,
+# Debian's source tools and zlib for the workbook library, and zip.
+KQA_RELEASE_PACKAGES=(cmake make g++ googletest g++-mingw-w64-i686 wine wine32:i386
+                      dpkg-dev zlib1g-dev zip)
+
+# kqa_build_release_module DIR EPOCH: the module and the host program in DIR,
+# their build date and time from EPOCH, and a Wine prefix beside them.
+kqa_build_release_module() {
+  local dir=$1 epoch=$2
+  # A tree not built with this epoch is built anew: a changed epoch alone
+  # recompiles nothing, and the module would keep the old build time.
+  if [ "$(cat "$dir/kqa_release_epoch" 2>/dev/null)" != "$epoch" ]; then
+    rm -rf "$dir" || return 1
+  fi
+  (cd "$kqa_release_root" && cmake --preset win32 -B "$dir" -DKQA_SOURCE_DATE_EPOCH="$epoch") &&
+    cmake --build "$dir" -j 4 --target KQATessarolind kqa_host &&
+    echo "$epoch" >"$dir/kqa_release_epoch" || return 1
+  kqa_wine_env "$dir"
+  [ -d "$WINEPREFIX" ] || wineboot -i
+}
+
+# kqa_module_results DIR IN OUT: the module's T50 for the kappa,tempt rows of IN,
+# as the host program in DIR writes them (kappa,tempt,t50), under Wine.
+kqa_module_results() {
+  local dir=$1 in=$2 out=$3
+  kqa_wine_env "$dir"
+  if ! wine "$dir/bin/kqa_host.exe" --csv "$in" >"$out.part" 2>"$out.log"; then
+    cat "$out.log" >&2
+    echo "the host program failed on $in" >&2
+    return 1
+  fi
+  mv "$out.part" "$out"
+}
+
+# kqa_build_xlsxwriter DIR: a static libxlsxwriter in DIR/prefix, built once from
+# Debian's source package. Debian's binary package writes numbers with 16
+# significant digits, which loses bits; its own shortest round-trip formatting
+# (USE_DTOA_LIBRARY) keeps every bit.
+kqa_build_xlsxwriter() {
+  local dir=$1
+  mkdir -p "$dir" || return 1
+  (  # one build at a time; a second run waits and finds it made
+    flock 8 || exit 1
+    [ -f "$dir/prefix/lib/libxlsxwriter.a" ] && exit 0
+    kqa_ensure_source_index && kqa_unpack_source libxlsxwriter "$dir/src" &&
+      cmake -S "$dir/src/libxlsxwriter" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_SHARED_LIBS=OFF -DUSE_DTOA_LIBRARY=ON -DCMAKE_INSTALL_PREFIX="$dir/prefix" &&
+      cmake --build "$dir/build" -j 4 && cmake --install "$dir/build"
+  ) 8>"$dir/.lock"
+}
+
+# The project's version, as the module's build has it.
+kqa_project_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
+}

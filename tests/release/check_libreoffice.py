@@ -1,0 +1,132 @@
+"""LibreOffice Calc reads the check workbook in the release zip as it was
+written: its texts, its plain numbers and its formulas.
+    check_libreoffice.py SOFFICE ZIP WORK_DIR
+LibreOffice does not know LinExpT50. By default it keeps the cached values of
+an .xlsx and calculates nothing on load; made to recalculate, it turns every
+LinExpT50 cell and every cell that depends on one into #NAME?. So this reads
+the workbook both ways and compares only what neither depends on: texts and
+plain numbers as values, and every formula as its text. The cached values
+themselves are held against the module by check_workbook_values.py."""
+
+import csv
+import decimal
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import zipfile
+
+from xlsx_grid import cell_position, read_sheets
+
+# LibreOffice's settings: recalculate an .xlsx on load never (its default) or always.
+RECALC_MODES = {"never": 1, "always": 0}
+PROFILE = """<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>{mode}</value></prop></item>
+</oor:items>
+"""
+# CSV: comma, double quote, UTF-8, from line 1; values unformatted or formulas; all sheets.
+CSV_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,{formulas},false,-1"
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL:", message)
+
+
+def convert(soffice, workbook, work, mode, formulas):
+    """LibreOffice's CSV of every sheet: {sheet name: rows}."""
+    out = os.path.join(work, f"{mode}-{'formulas' if formulas else 'values'}")
+    profile = os.path.join(work, f"profile-{mode}")
+    user = os.path.join(profile, "user")
+    os.makedirs(user, exist_ok=True)
+    with open(os.path.join(user, "registrymodifications.xcu"), "w") as f:
+        f.write(PROFILE.format(mode=RECALC_MODES[mode]))
+    subprocess.run([soffice, "-env:UserInstallation=" + pathlib.Path(profile).as_uri(), "--headless",
+                    "--convert-to", CSV_FILTER.format(formulas=str(formulas).lower()),
+                    "--outdir", out, workbook],
+                   check=True, capture_output=True, timeout=300)
+    stem = os.path.splitext(os.path.basename(workbook))[0]
+    tables = {}
+    for name in os.listdir(out):
+        sheet = name[len(stem) + 1:-len(".csv")]
+        with open(os.path.join(out, name), encoding="utf-8", newline="") as f:
+            tables[sheet] = list(csv.reader(f))
+    return tables
+
+
+def at(table, row, column):
+    if row < len(table) and column < len(table[row]):
+        return table[row][column]
+    return ""
+
+
+def fifteen_digits(text: str):
+    """A number as LibreOffice may write it, rounded to 15 significant digits:
+    from its exact value, or (as LibreOffice does) half up from its shortest
+    decimal form, which can differ in the last digit."""
+    x = float(text)
+    shortest = decimal.Decimal(repr(x))
+    if shortest == 0:
+        return {0.0}
+    exponent = shortest.adjusted() - 14
+    half_up = shortest.quantize(decimal.Decimal(1).scaleb(exponent), decimal.ROUND_HALF_UP)
+    return {float(f"{x:.15g}"), float(half_up)}
+
+
+def compare(sheet, values, formulas, mode):
+    for ref, cell in sheet.cells.items():
+        row, column = cell_position(ref)
+        shown, formula = at(values, row, column), at(formulas, row, column)
+        where = f"{mode}: {sheet.name}!{ref}"
+        if cell.formula is not None:
+            # An unknown function's name comes back in small letters.
+            expected = "=" + cell.formula.replace("LinExpT50(", "linexpt50(")
+            if formula != expected:
+                fail(f"{where}: formula {formula!r}, written {expected!r}")
+        elif cell.kind == "s":
+            if shown != cell.value or formula != cell.value:
+                fail(f"{where}: text {shown!r}, written {cell.value!r}")
+        elif cell.kind == "n":
+            try:
+                same = float(shown) in fifteen_digits(cell.value) and float(formula) == float(shown)
+            except ValueError:
+                same = False
+            if not same:
+                fail(f"{where}: number {shown!r}, written {cell.value}")
+    written = {cell_position(ref) for ref in sheet.cells}
+    for row, line in enumerate(values):
+        for column, text in enumerate(line):
+            if text and (row, column) not in written:
+                fail(f"{mode}: {sheet.name} row {row + 1} column {column + 1}: {text!r}"
+                     " where nothing was written")
+
+
+def main(soffice, zip_path, work):
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    workbook = os.path.join(work, "KQATessarolind-check.xlsx")
+    with zipfile.ZipFile(zip_path) as release, open(workbook, "wb") as f:
+        f.write(release.read("KQATessarolind-check.xlsx"))
+    with zipfile.ZipFile(workbook) as package:
+        sheets = read_sheets(package)
+    for mode in RECALC_MODES:
+        values = convert(soffice, workbook, work, mode, False)
+        formulas = convert(soffice, workbook, work, mode, True)
+        if sorted(values) != sorted(s.name for s in sheets):
+            fail(f"{mode}: LibreOffice read the sheets {sorted(values)}")
+            continue
+        for sheet in sheets:
+            compare(sheet, values[sheet.name], formulas[sheet.name], mode)
+        print(f"recalculation {mode}: LinExpT50 in Check!C2 reads {at(values['Check'], 1, 2)!r},"
+              f" the summary {at(values['Check'], 1, 7)!r}")
+    cells = sum(len(s.cells) for s in sheets)
+    print(f"LibreOffice read {cells} cells as written, in both recalculation modes")
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
+    sys.exit(1 if failures else 0)
