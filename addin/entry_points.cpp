@@ -1,5 +1,6 @@
 // The add-in's entry points, called by the host on its life events.
 #include "addin/function_table.h"
+#include "build_time.h"
 #include "hostframe/call_host.h"
 #include "hostframe/host_values.h"
 
@@ -13,9 +14,9 @@ XLOPER ManagerInfoResult;  // answer of xlAddInManagerInfo
 char AddInLongName[] = "\x0F" "Tessarolind KQA";
 char FarewellText[] = " Farewell to KQATessarolind.XLL!";
 char GreetingFormat[] = " Thank you for adding KQATessarolind.XLL\n built on %s at %s";
-// From the compiler, which takes them from SOURCE_DATE_EPOCH where it is set.
-const char BuildDate[] = __DATE__;
-const char BuildTime[] = __TIME__;
+// From the build's epoch, in the compiler's __DATE__ and __TIME__ forms.
+const char BuildDate[] = KQA_BUILD_DATE;
+const char BuildTime[] = KQA_BUILD_TIME;
 
 const int16_t kInformationAlert = 2;
 

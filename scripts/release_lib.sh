@@ -8,23 +8,15 @@ kqa_release_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What making a release needs: the module's cross build and Wine to run it,
 # Debian's source tools and zlib for the workbook library, and zip.
-KQA_RELEASE_PACKAGES=(cmake make g++ googletest g++-mingw-w64-i686 wine wine32:i386
-                      dpkg-dev zlib1g-dev zip)
+KQA_RELEASE_PACKAGES=("${KQA_BUILD_PACKAGES[@]}" dpkg-dev zlib1g-dev zip)
 
 # kqa_build_release_module DIR EPOCH: the module and the host program in DIR,
 # their build date and time from EPOCH, and a Wine prefix beside them.
 kqa_build_release_module() {
   local dir=$1 epoch=$2
-  # A tree not built with this epoch is built anew: a changed epoch alone
-  # recompiles nothing, and the module would keep the old build time.
-  if [ "$(cat "$dir/kqa_release_epoch" 2>/dev/null)" != "$epoch" ]; then
-    rm -rf "$dir" || return 1
-  fi
   (cd "$kqa_release_root" && cmake --preset win32 -B "$dir" -DKQA_SOURCE_DATE_EPOCH="$epoch") &&
-    cmake --build "$dir" -j 4 --target KQATessarolind kqa_host &&
-    echo "$epoch" >"$dir/kqa_release_epoch" || return 1
+    cmake --build "$dir" -j 4 --target KQATessarolind kqa_host || return 1
   kqa_wine_env "$dir"
-  [ -d "$WINEPREFIX" ] || wineboot -i
 }
 
 # kqa_module_results DIR IN OUT: the module's T50 for the kappa,tempt rows of IN,
