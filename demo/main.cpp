@@ -144,16 +144,20 @@ long long ReadInputSource(void* file, char* buffer, size_t size, std::string* re
 void RunCsv(InputFile* input, const std::string& name) {
   const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateT50, nullptr,
                                        {WriteStandardOutput, nullptr}, {WriteStandardError, nullptr});
-  const std::string shown = SafeExcerpt(name, 400);
+  const std::string shown = name == "-" ? "standard input" : "'" + SafeExcerpt(name, 400) + "'";
   switch (r.end) {
     case BatchEnd::kComplete: break;
     case BatchEnd::kReadError:
-      fprintf(stderr, "demo: reading %s failed after line %lld: %s\n", shown.c_str(), r.lines, r.reason.c_str());
-      Raise(kExitReadError);
+      if (r.lines == 0 && r.rows == 0 && r.badRows == 0) {  // not one byte could be read
+        fprintf(stderr, "demo: cannot read %s: %s\n", shown.c_str(), r.reason.c_str());
+        Raise(kExitUsage);
+      } else {
+        fprintf(stderr, "demo: reading %s failed after line %lld: %s\n", shown.c_str(), r.lines, r.reason.c_str());
+        Raise(kExitReadError);
+      }
       break;
     case BatchEnd::kWriteError:
-      fprintf(stderr, "demo: writing standard output failed: %s; stopped after line %lld\n", r.reason.c_str(),
-              r.lines);
+      fprintf(stderr, "demo: writing standard output failed: %s\n", r.reason.c_str());
       Raise(kExitWriteError);
       break;
     case BatchEnd::kEvaluationFailed:
@@ -265,7 +269,7 @@ int main(int argc, char** argv) {
     ShowAlertsFrom(alerts);
 
     if (options.mode == DemoMode::kCsv) {
-      RunCsv(&input, options.csvPath == "-" ? "standard input" : options.csvPath);
+      RunCsv(&input, options.csvPath);
     } else if (options.mode == DemoMode::kPairs) {
       printf("LinExpT50(kappa, tempt), evaluated through the registered function:\n");
       PrintPairs(options.pairs);

@@ -19,7 +19,9 @@ std::string Reason(DWORD error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return "no space left on the device";
     case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA: return "the reading end is closed";
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: return "the reading end is closed";
+    case ERROR_INVALID_FUNCTION: return "not a stream that can be read (a directory, or closed)";
     default: return "Windows error " + std::to_string(error);
   }
 }
