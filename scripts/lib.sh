@@ -38,3 +38,13 @@ kqa_ensure_packages() {
 kqa_wine_env() {
   export WINEPREFIX="$1/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 }
+
+# An exclusive lock on build directory $1, held on file descriptor 9 until
+# kqa_unlock_build: scripts started at once build one after the other.
+kqa_lock_build() {
+  mkdir -p "$1" && exec 9>"$1/.build.lock" && flock 9
+}
+
+kqa_unlock_build() {
+  exec 9>&-
+}
