@@ -210,6 +210,9 @@ void CloseAddIn() {
   fprintf(lifecycle, "unloaded; host memory outstanding: %d\n", outstanding);
   if (outstanding != 0) LifeFailed("the add-in kept host memory it should have freed");
   if (HostUnknownFrees() != 0) LifeFailed("the add-in freed memory the host never gave it");
+  if (HostFpuWordChanges() != 0)
+    LifeFailed("the add-in gave the host back a changed x87 control word " + std::to_string(HostFpuWordChanges()) +
+               " times");
 }
 
 void ShowDebugOutput() {
