@@ -37,6 +37,8 @@ std::string SafeExcerpt(std::string_view text, size_t limit) {
       out += "\\t";
     } else if (c == '\r') {
       out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
     } else if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
     } else if (const size_t n = PrintableSequence(shown.substr(i))) {

@@ -93,10 +93,15 @@ expect_in err "cannot read standard input"
 $runner "$program" --csv - <"$work" >"$work/out" 2>"$work/err"
 [ $? = 2 ] || fail "a directory as standard input: not exit 2"
 expect_in err "cannot read standard input"
-if [ "$(id -u)" != 0 ]; then  # root reads everything
-  printf '2,10\n' >"$work/secret.csv"
-  chmod 000 "$work/secret.csv"
+printf '2,10\n' >"$work/secret.csv"
+chmod 000 "$work/secret.csv"
+if [ "$(id -u)" != 0 ]; then
   run 2 --csv "$work/secret.csv"
+  expect_in err "permission denied"
+elif [ -z "$runner" ] && command -v setpriv >/dev/null; then  # root reads everything: as nobody
+  chmod 755 "$work"
+  setpriv --reuid=65534 --regid=65534 --clear-groups "$program" --csv "$work/secret.csv" >"$work/out" 2>"$work/err"
+  [ $? = 2 ] || fail "a file without permission: not exit 2"
   expect_in err "permission denied"
 fi
 

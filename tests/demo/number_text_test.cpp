@@ -164,6 +164,7 @@ TEST(SafeExcerpt, ControlCharactersAsEscapesLongTextsCut) {
       {std::string("a\0b", 3), 120, "a\\x00b"},
       {"\x1b[31mred\x1b[0m", 120, "\\x1b[31mred\\x1b[0m"},
       {"tab\tcr\r\\", 120, "tab\\tcr\\r\\\\"},
+      {"two\nlines", 120, "two\\nlines"},
       {"\x7f\x80\xff", 120, "\\x7f\\x80\\xff"},
       {"caf\xc3\xa9 \xe2\x82\xac", 120, "caf\xc3\xa9 \xe2\x82\xac"},          // UTF-8 stays
       {"\xc2\x9b" "2J", 120, "\\xc2\\x9b2J"},                                 // C1 control: escaped
