@@ -148,7 +148,7 @@ void RunCsv(InputFile* input, const std::string& name) {
   switch (r.end) {
     case BatchEnd::kComplete: break;
     case BatchEnd::kReadError:
-      if (r.lines == 0 && r.rows == 0 && r.badRows == 0) {  // not one byte could be read
+      if (r.lines == 0) {  // not one line could be read
         fprintf(stderr, "demo: cannot read %s: %s\n", shown.c_str(), r.reason.c_str());
         Raise(kExitUsage);
       } else {
@@ -161,7 +161,7 @@ void RunCsv(InputFile* input, const std::string& name) {
       Raise(kExitWriteError);
       break;
     case BatchEnd::kEvaluationFailed:
-      LifeFailed("LinExpT50 could not be evaluated at line " + std::to_string(r.lines) + "; stopped there");
+      LifeFailed("LinExpT50 could no longer be evaluated; stopped after the rows written");
       break;
   }
   fprintf(stderr, "computed %lld rows, %lld bad\n", r.rows, r.badRows);

@@ -46,6 +46,33 @@ TEST(DecimalReader, HardCasesToTheNearestDoubleBitForBit) {
   }
 }
 
+#if defined(__i386__) || defined(__x86_64__)
+uint16_t ReadX87Word() {
+  uint16_t w;
+  __asm__ __volatile__("fnstcw %0" : "=m"(w));
+  return w;
+}
+
+void WriteX87Word(uint16_t w) { __asm__ __volatile__("fldcw %0" : : "m"(w)); }
+
+// The reader keeps off the x87 unit: the same bits at 24, 53 and 64 bits of
+// x87 precision (Wine starts 32-bit programs at 64).
+TEST(DecimalReader, HardCasesTheSameAtEveryX87Precision) {
+  const uint16_t saved = ReadX87Word();
+  for (uint16_t precision : {0x0000, 0x0200, 0x0300}) {
+    WriteX87Word(static_cast<uint16_t>((saved & ~0x0300) | precision));
+    for (const HardDecimal& h : kHardDecimals) {
+      const std::string text = Text(h);
+      double x = 0;
+      const NumberRead r = ReadDecimal(text.data(), text.data() + text.size(), &x);
+      const uint64_t got = r == NumberRead::kNumber ? Bits(x) : r == NumberRead::kOutOfRange ? kOutOfRange : 0;
+      EXPECT_EQ(got, h.bits) << text.substr(0, 60) << " at x87 precision word " << precision;
+    }
+  }
+  WriteX87Word(saved);
+}
+#endif
+
 TEST(DecimalReader, TheGrammarOfANumber) {
   struct Case {
     const char* text;
