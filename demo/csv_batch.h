@@ -29,7 +29,7 @@ struct CsvBatchResult {
   long long rows;     // rows computed and written out whole
   long long badRows;  // rows that are not two numbers
   BatchEnd end;
-  long long lines;    // lines read before the end
+  long long lines;    // lines answered before the end
   std::string reason; // of a read or write error
 };
 
@@ -39,9 +39,12 @@ constexpr size_t kCsvChunk = 1 << 20;
 // Bad rows are reported one by one up to this many, then counted.
 constexpr long long kCsvReportedBadRows = 100;
 
-// Reads rows from in, writes the answers to out as they are computed (flushed
-// before every read) and one message per bad row (line number and text) to
-// messages. A first row is a header, answered by a header, when both of its
+// Reads rows from in, writes the answers to out as they are computed (a
+// batch of rows goes out once evaluated, without waiting for more input) and
+// one message per bad row (line number and text) to messages. A first row is a header, answered by a header, when both of its
 // fields begin with a letter; a UTF-8 byte-order mark in front is skipped.
+// f is called on the calling thread only, one call at a time; in is read on
+// a thread of its own, out and messages written on another. One batch at a
+// time.
 CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out,
                            ByteSink messages);
