@@ -3,13 +3,30 @@
 #include <string.h>
 
 #include "demo/number_text.h"
+#include "demo/safe_text.h"
 
 const char kDemoUsage[] =
     "usage: demo [--native] [KAPPA TEMPT ...]\n"
     "       demo [--native] --csv FILE    (FILE '-' reads standard input)\n"
     "  no arguments: a table of representative cases\n"
     "  KAPPA TEMPT ...: T50 for each pair\n"
-    "  --csv: rows 'kappa,tempt' in, 'kappa,tempt,t50' out\n";
+    "  --csv: rows 'kappa,tempt' in, 'kappa,tempt,t50' out as they are computed\n"
+    "exit status (the highest that applies):\n"
+    "  0 all computed and written\n"
+    "  1 some rows or arguments are not two numbers (the first 100 are named); the rest computed\n"
+    "  2 usage, or the input cannot be read (missing, a directory, a device, no permission)\n"
+    "  3 a step of the add-in's life failed; before the results, nothing is computed\n"
+    "  4 a read error midway; the rows before it are written\n"
+    "  5 a write error (full disk, closed pipe); the rows written before it stay\n";
+
+namespace {
+
+std::string Complaint(const char* what, const std::string& text, NumberRead read) {
+  return std::string(what) + " '" + SafeExcerpt(text) + "' " +
+         (read == NumberRead::kOutOfRange ? "is out of the range of a double" : "is not a number");
+}
+
+}  // namespace
 
 DemoOptions ParseDemoOptions(int argc, const char* const* argv) {
   DemoOptions o;
@@ -17,6 +34,7 @@ DemoOptions ParseDemoOptions(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     double ignored;
+    const bool number_like = ReadNumber(a, &ignored) != NumberRead::kNotANumber;
     if (strcmp(a, "--csv") == 0) {
       if (i + 1 >= argc) {
         o.usageError = "--csv needs a file name";
@@ -26,8 +44,8 @@ DemoOptions ParseDemoOptions(int argc, const char* const* argv) {
       o.csvPath = argv[++i];
     } else if (strcmp(a, "--native") == 0) {
       // chosen by the script that starts the host; nothing to do here
-    } else if (a[0] == '-' && a[1] != '\0' && !ParseNumber(a, &ignored)) {
-      o.usageError = std::string("unknown option ") + a;
+    } else if (a[0] == '-' && a[1] != '\0' && !number_like) {
+      o.usageError = "unknown option " + SafeExcerpt(a);
       return o;
     } else {
       numbers.push_back(a);
@@ -45,11 +63,11 @@ DemoOptions ParseDemoOptions(int argc, const char* const* argv) {
   o.mode = DemoMode::kPairs;
   for (size_t i = 0; i < numbers.size(); i += 2) {
     NumberPair p;
-    const bool k = ParseNumber(numbers[i], &p.kappa);
-    const bool t = ParseNumber(numbers[i + 1], &p.tempt);
-    if (!k) o.badArguments.push_back("kappa '" + numbers[i] + "' is not a number");
-    if (!t) o.badArguments.push_back("tempt '" + numbers[i + 1] + "' is not a number");
-    if (k && t) o.pairs.push_back(p);
+    const NumberRead k = ReadNumber(numbers[i], &p.kappa);
+    const NumberRead t = ReadNumber(numbers[i + 1], &p.tempt);
+    if (k != NumberRead::kNumber) o.badArguments.push_back(Complaint("kappa", numbers[i], k));
+    if (t != NumberRead::kNumber) o.badArguments.push_back(Complaint("tempt", numbers[i + 1], t));
+    if (k == NumberRead::kNumber && t == NumberRead::kNumber) o.pairs.push_back(p);
   }
   return o;
 }

@@ -6,6 +6,16 @@
 
 enum class DemoMode { kTable, kPairs, kCsv };
 
+// Exit statuses; when several apply, the highest.
+enum DemoExitStatus {
+  kExitComplete = 0,    // every row or pair computed and written
+  kExitBadRows = 1,     // some rows or arguments are not two numbers; the rest computed
+  kExitUsage = 2,       // usage, or the input cannot be read: nothing computed
+  kExitAddInLife = 3,   // a step of the add-in's life failed (before the results: none computed)
+  kExitReadError = 4,   // reading failed midway; the rows before it are written
+  kExitWriteError = 5,  // writing failed (full disk, closed pipe); what was written stays
+};
+
 struct NumberPair {
   double kappa, tempt;
 };
@@ -14,7 +24,7 @@ struct DemoOptions {
   DemoMode mode = DemoMode::kTable;
   std::string csvPath;             // "-" for standard input
   std::vector<NumberPair> pairs;   // the pairs whose two members are numbers
-  std::vector<std::string> badArguments;  // messages, one per argument that is no number
+  std::vector<std::string> badArguments;  // messages, one per argument that is no number or out of range
   std::string usageError;          // set: print the usage, exit status 2
 };
 

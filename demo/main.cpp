@@ -1,35 +1,44 @@
 // The add-in's life in the substitute host, as a user of the spreadsheet host
 // would see it, with T50 for a table of cases, for given pairs, or for a CSV file.
+// Results come only from the function the add-in registered; every failed step
+// is named and changes the exit status (demo_options.h).
 #include <stdio.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
-#include "demo/binary_stdio.h"
 #include "demo/csv_batch.h"
 #include "demo/demo_options.h"
 #include "demo/number_text.h"
+#include "demo/program_io.h"
+#include "demo/safe_text.h"
 #include "substitute_host/substitute_host.h"
 
 namespace {
 
 FILE* lifecycle = stdout;  // standard error in the CSV mode
+int status = kExitComplete;
 
-int CallInt(const char* name) {
-  int value = 0;
-  if (!HostCallIntEntry(name, &value)) fprintf(lifecycle, "  (the module exports no %s)\n", name);
-  return value;
+void Raise(int s) {
+  if (s > status) status = s;
 }
 
-std::string Printable(const char* text) {
-  std::string s;
-  for (const char* p = text; *p; ++p) {
-    if (*p == '\r') s += "\\r";
-    else if (*p == '\n') s += "\\n";
-    else s += *p;
+void LifeFailed(const std::string& what) {
+  fprintf(stderr, "demo: %s\n", what.c_str());
+  Raise(kExitAddInLife);
+}
+
+// An int entry point that must answer 1.
+int CallStep(const char* name) {
+  int value = 0;
+  if (!HostCallIntEntry(name, &value)) {
+    fprintf(lifecycle, "  (the module exports no %s)\n", name);
+    LifeFailed(std::string("the module exports no ") + name);
+  } else if (value != 1) {
+    LifeFailed(std::string(name) + " answered " + std::to_string(value) + ", not 1");
   }
-  return s;
+  return value;
 }
 
 std::string Shortest(double x) {
@@ -71,10 +80,37 @@ void ShowRegistration() {
   }
 }
 
-double Evaluate(double kappa, double tempt, void*) {
-  double t50 = 0;
-  HostEvaluate("LinExpT50", kappa, tempt, &t50);
-  return t50;
+const size_t kCountedTextMax = 255;
+
+std::string PathTooLong(size_t length) {
+  return "the module's path is " + std::to_string(length) +
+         " characters long; the host hands an add-in its own name as a counted text of at most " +
+         std::to_string(kCountedTextMax) +
+         " characters, so the add-in cannot register its function. Build in a shorter path: "
+         "clone or move the project to a directory higher up.";
+}
+
+// Why LinExpT50 is not registered, from what the host saw.
+std::string RegistrationFailure() {
+  const size_t length = strlen(HostAddInPath());
+  if (length > kCountedTextMax) return PathTooLong(length);
+  bool tried = false;
+  for (int i = 0; i < HostCallCount(); ++i) {
+    const HostCallRecord* c = HostCallAt(i);
+    if (!c) break;
+    if ((c->xlfn & 0x0FFF) == (xlGetName & 0x0FFF) && (c->xlfn & xlSpecial) && c->rc != xlretSuccess)
+      return "the host could not tell the add-in its name (xlGetName gave code " + std::to_string(c->rc) + ")";
+    if (c->xlfn == xlfRegister) {
+      if (c->rc != xlretSuccess)
+        return "the host refused the registration (xlfRegister gave code " + std::to_string(c->rc) + ")";
+      tried = true;
+    }
+  }
+  return tried ? "the host did not accept the registration's texts" : "xlAutoOpen made no registration";
+}
+
+bool EvaluateT50(double kappa, double tempt, double* t50, void*) {
+  return HostEvaluate("LinExpT50", kappa, tempt, t50) != 0;
 }
 
 bool IsIntervalEnd(double tempt, double t50) {
@@ -85,7 +121,11 @@ void PrintPairs(const std::vector<NumberPair>& pairs) {
   printf("  %14s %14s   %s\n", "kappa", "tempt", "T50");
   bool any_end = false;
   for (const NumberPair& p : pairs) {
-    const double t50 = Evaluate(p.kappa, p.tempt, nullptr);
+    double t50 = 0;
+    if (!EvaluateT50(p.kappa, p.tempt, &t50, nullptr)) {
+      LifeFailed("LinExpT50 is no longer registered");
+      return;
+    }
     const bool end = IsIntervalEnd(p.tempt, t50);
     any_end = any_end || end;
     printf("  %14s %14s   %s%s\n", Shortest(p.kappa).c_str(), Shortest(p.tempt).c_str(),
@@ -97,48 +137,49 @@ void PrintPairs(const std::vector<NumberPair>& pairs) {
            "    the search then returns 10*tempt (kappa up to about 2202.55) or 0 (above).\n");
 }
 
-bool ReadAll(const std::string& path, std::string* data) {
-  FILE* f = path == "-" ? stdin : fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char chunk[1 << 16];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) data->append(chunk, n);
-  if (f != stdin) fclose(f);
-  return true;
+long long ReadInputSource(void* file, char* buffer, size_t size, std::string* reason) {
+  return ReadInput(static_cast<InputFile*>(file)->handle, buffer, size, reason);
 }
 
-}  // namespace
+void RunCsv(InputFile* input, const std::string& name) {
+  const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateT50, nullptr,
+                                       {WriteStandardOutput, nullptr}, {WriteStandardError, nullptr});
+  const std::string shown = name == "-" ? "standard input" : "'" + SafeExcerpt(name, 400) + "'";
+  switch (r.end) {
+    case BatchEnd::kComplete: break;
+    case BatchEnd::kReadError:
+      if (r.lines == 0) {  // not one line could be read
+        fprintf(stderr, "demo: cannot read %s: %s\n", shown.c_str(), r.reason.c_str());
+        Raise(kExitUsage);
+      } else {
+        fprintf(stderr, "demo: reading %s failed after line %lld: %s\n", shown.c_str(), r.lines, r.reason.c_str());
+        Raise(kExitReadError);
+      }
+      break;
+    case BatchEnd::kWriteError:
+      fprintf(stderr, "demo: writing standard output failed: %s\n", r.reason.c_str());
+      Raise(kExitWriteError);
+      break;
+    case BatchEnd::kEvaluationFailed:
+      LifeFailed("LinExpT50 could no longer be evaluated; stopped after the rows written");
+      break;
+  }
+  fprintf(stderr, "computed %lld rows, %lld bad\n", r.rows, r.badRows);
+  if (r.badRows) Raise(kExitBadRows);
+}
 
-int main(int argc, char** argv) {
-  UseBinaryStdio();
-  const DemoOptions options = ParseDemoOptions(argc, argv);
-  if (!options.usageError.empty()) {
-    fprintf(stderr, "demo: %s\n%s", options.usageError.c_str(), kDemoUsage);
-    return 2;
-  }
-  std::string csv;
-  if (options.mode == DemoMode::kCsv) {
-    lifecycle = stderr;
-    if (!ReadAll(options.csvPath, &csv)) {
-      fprintf(stderr, "demo: cannot read %s\n%s", options.csvPath.c_str(), kDemoUsage);
-      return 2;
-    }
-  }
-  int status = 0;
-  for (const std::string& m : options.badArguments) {
-    fprintf(stderr, "demo: %s\n", m.c_str());
-    status = 1;
-  }
-
+// The life up to the results; false when results would be meaningless.
+bool OpenAddIn() {
   char path[1024];
   if (!HostPathBesideProgram(MODULE_FILE, path, sizeof path)) {
-    fprintf(stderr, "demo: cannot tell where the program lies\n");
-    return 2;
+    LifeFailed("cannot tell where the program lies (its path may be too long)");
+    return false;
   }
   HostDebugCaptureBegin();
   if (!HostLoadAddIn(path)) {
-    fprintf(stderr, "demo: cannot load %s\n", path);
-    return 2;
+    LifeFailed("cannot load " + SafeExcerpt(path, 1024) +
+               (strlen(path) > kCountedTextMax ? "; " + PathTooLong(strlen(path)) : std::string()));
+    return false;
   }
   fprintf(lifecycle, "loaded %s\n", HostAddInPath());
   char file_version[64], product_version[64];
@@ -147,53 +188,109 @@ int main(int argc, char** argv) {
   else
     fprintf(lifecycle, "  no version record (a native build)\n");
 
-  fprintf(lifecycle, "xlAutoOpen -> %d\n", CallInt("xlAutoOpen"));
+  fprintf(lifecycle, "xlAutoOpen -> %d\n", CallStep("xlAutoOpen"));
   ShowRegistration();
-
-  XLOPER action = {};
-  action.xltype = xltypeInt;
-  action.val.w = 1;
-  LPXLOPER info = nullptr;
-  if (HostCallOperEntry("xlAddInManagerInfo", &action, &info) && info && info->xltype == xltypeStr)
-    fprintf(lifecycle, "xlAddInManagerInfo(1) -> \"%.*s\" (the add-in manager's long name)\n",
-            info->val.str[0], reinterpret_cast<const char*>(info->val.str) + 1);
-  else
-    fprintf(lifecycle, "xlAddInManagerInfo(1) -> no text\n");
-
-  int alerts = HostAlertCount();
-  fprintf(lifecycle, "xlAutoAdd -> %d\n", CallInt("xlAutoAdd"));
-  ShowAlertsFrom(alerts);
-
-  if (options.mode == DemoMode::kCsv) {
-    std::string out, errors;
-    out.reserve(csv.size() + csv.size() / 2 + 64);
-    const CsvBatchResult r = RunCsvBatch(csv.data(), csv.size(), Evaluate, nullptr, out, errors);
-    fwrite(out.data(), 1, out.size(), stdout);
-    fflush(stdout);
-    fputs(errors.c_str(), stderr);
-    fprintf(stderr, "computed %ld rows, %ld bad\n", r.rows, r.badRows);
-    if (r.badRows) status = 1;
-  } else if (options.mode == DemoMode::kPairs) {
-    printf("LinExpT50(kappa, tempt), evaluated through the registered function:\n");
-    PrintPairs(options.pairs);
-  } else {
-    printf("LinExpT50(kappa, tempt) for representative cases, through the registered function:\n");
-    PrintPairs({{0, 1}, {1, 1}, {0.5, 2}, {2, 10}, {10, 60}, {-1, 1}, {1000, 1}, {1, -1}, {7, 0}, {1500, 1}});
+  double probe;
+  if (!HostEvaluate("LinExpT50", 0, 1, &probe)) {
+    LifeFailed("LinExpT50 is not registered: " + RegistrationFailure() + "\ndemo: nothing computed");
+    return false;
   }
+  return status < kExitAddInLife;
+}
 
-  alerts = HostAlertCount();
-  fprintf(lifecycle, "xlAutoRemove -> %d\n", CallInt("xlAutoRemove"));
+void CloseAddIn() {
+  const int alerts = HostAlertCount();
+  fprintf(lifecycle, "xlAutoRemove -> %d\n", CallStep("xlAutoRemove"));
   ShowAlertsFrom(alerts);
-  fprintf(lifecycle, "xlAutoClose -> %d\n", CallInt("xlAutoClose"));
+  fprintf(lifecycle, "xlAutoClose -> %d\n", CallStep("xlAutoClose"));
+  double probe;
+  if (HostEvaluate("LinExpT50", 0, 1, &probe)) LifeFailed("LinExpT50 is still defined after xlAutoClose");
   HostUnloadAddIn();
-  fprintf(lifecycle, "unloaded; host memory outstanding: %d\n", HostOutstandingAllocations());
+  const int outstanding = HostOutstandingAllocations();
+  fprintf(lifecycle, "unloaded; host memory outstanding: %d\n", outstanding);
+  if (outstanding != 0) LifeFailed("the add-in kept host memory it should have freed");
+  if (HostUnknownFrees() != 0) LifeFailed("the add-in freed memory the host never gave it");
+  if (HostFpuWordChanges() != 0)
+    LifeFailed("the add-in gave the host back a changed x87 control word " + std::to_string(HostFpuWordChanges()) +
+               " times");
+}
+
+void ShowDebugOutput() {
   HostDebugCaptureEnd();
   if (HostDebugMessageCount() == 0) {
     fprintf(lifecycle, "debugger output: none\n");
   } else {
     fprintf(lifecycle, "debugger output:\n");
     for (int i = 0; i < HostDebugMessageCount() && HostDebugMessageAt(i); ++i)
-      fprintf(lifecycle, "  \"%s\"\n", Printable(HostDebugMessageAt(i)).c_str());
+      fprintf(lifecycle, "  \"%s\"\n", SafeExcerpt(HostDebugMessageAt(i), 1024).c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PrepareStandardStreams();
+  const std::vector<std::string> args = ProgramArguments(argc, argv);
+  std::vector<const char*> arg_texts;
+  for (const std::string& a : args) arg_texts.push_back(a.c_str());
+  const DemoOptions options = ParseDemoOptions(static_cast<int>(arg_texts.size()), arg_texts.data());
+  if (!options.usageError.empty()) {
+    fprintf(stderr, "demo: %s\n%s", options.usageError.c_str(), kDemoUsage);
+    return kExitUsage;
+  }
+  InputFile input = {};
+  if (options.mode == DemoMode::kCsv) {
+    lifecycle = stderr;
+    std::string reason;
+    if (!OpenInput(options.csvPath, &input, &reason)) {
+      fprintf(stderr, "demo: cannot read %s: %s\n%s",
+              options.csvPath == "-" ? "standard input" : ("'" + SafeExcerpt(options.csvPath, 400) + "'").c_str(),
+              reason.c_str(), kDemoUsage);
+      return kExitUsage;
+    }
+  }
+  for (const std::string& m : options.badArguments) {
+    fprintf(stderr, "demo: %s\n", m.c_str());
+    Raise(kExitBadRows);
+  }
+
+  if (OpenAddIn()) {
+    XLOPER action = {};
+    action.xltype = xltypeInt;
+    action.val.w = 1;
+    LPXLOPER info = nullptr;
+    if (HostCallOperEntry("xlAddInManagerInfo", &action, &info) && info && info->xltype == xltypeStr &&
+        info->val.str) {
+      fprintf(lifecycle, "xlAddInManagerInfo(1) -> \"%.*s\" (the add-in manager's long name)\n",
+              info->val.str[0], reinterpret_cast<const char*>(info->val.str) + 1);
+    } else {
+      fprintf(lifecycle, "xlAddInManagerInfo(1) -> no text\n");
+      LifeFailed("xlAddInManagerInfo gave no long name");
+    }
+    const int alerts = HostAlertCount();
+    fprintf(lifecycle, "xlAutoAdd -> %d\n", CallStep("xlAutoAdd"));
+    ShowAlertsFrom(alerts);
+
+    if (options.mode == DemoMode::kCsv) {
+      RunCsv(&input, options.csvPath);
+    } else if (options.mode == DemoMode::kPairs) {
+      printf("LinExpT50(kappa, tempt), evaluated through the registered function:\n");
+      PrintPairs(options.pairs);
+    } else {
+      printf("LinExpT50(kappa, tempt) for representative cases, through the registered function:\n");
+      PrintPairs({{0, 1}, {1, 1}, {0.5, 2}, {2, 10}, {10, 60}, {-1, 1}, {1000, 1}, {1, -1}, {7, 0}, {1500, 1}});
+    }
+    CloseAddIn();
+  } else if (HostAddInPath()[0] != '\0') {
+    fprintf(lifecycle, "xlAutoClose -> %d\n", CallStep("xlAutoClose"));
+    HostUnloadAddIn();
+    fprintf(lifecycle, "unloaded\n");
+  }
+  ShowDebugOutput();
+  if (options.mode == DemoMode::kCsv) CloseInput(&input);
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    fprintf(stderr, "demo: writing standard output failed\n");
+    Raise(kExitWriteError);
   }
   return status;
 }

@@ -1,5 +1,7 @@
-# Shared by the scripts: the packages each needs, installed when missing, and
-# the Wine environment of the win32 build.
+# Shared by the scripts: the packages each needs, installed when missing, the
+# build of a preset, and the Wine environment of the win32 build.
+
+kqa_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building the module, the substitute host and the tests takes.
 KQA_BUILD_PACKAGES=(cmake make g++ git libgtest-dev googletest g++-mingw-w64-i686 wine wine32:i386)
@@ -49,8 +51,11 @@ kqa_build() {  # kqa_build PRESET LOG [TARGET ...]
   shift 2
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
-  mkdir -p "$(dirname "$log")" || return 1
-  if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"; } >"$log" 2>&1; then
+  local dir="$kqa_root/build/$preset"  # the presets' binaryDir
+  mkdir -p "$(dirname "$log")" "$dir" || return 1
+  # One build at a time in one directory: scripts started at once wait.
+  if ! (flock 9 && cd "$kqa_root" && cmake --preset "$preset" &&
+        cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}") 9>"$dir/.build.lock" >"$log" 2>&1; then
     tail -n 60 "$log" >&2
     echo "$preset: build failed (log: $log)" >&2
     return 1
@@ -62,7 +67,9 @@ kqa_wine_env() {  # kqa_wine_env BUILD_DIR
   local line
   while IFS= read -r line; do
     export "${line?}"
-  done <"$(dirname "${BASH_SOURCE[0]}")/../cmake/wine_environment"
+  done <"$kqa_root/cmake/wine_environment"
   export WINEPREFIX="$1/wineprefix"
-  [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+  [ -f "$WINEPREFIX/system.reg" ] && return 0
+  mkdir -p "$1" || return 1
+  (flock 9 && { [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1; }) 9>"$1/.wine.lock"
 }

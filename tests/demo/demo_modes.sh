@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Runs the host program in each of its modes: demo_modes.sh PROGRAM [RUNNER]
+# Runs the host program in each of its modes, and as a hostile user would:
+# demo_modes.sh PROGRAM [RUNNER]
 set -u
 program=$1
 runner=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
 
 run() {  # run EXPECTED_STATUS ARGS... (stdin from $work/in when it exists)
   local expected=$1
@@ -15,13 +21,25 @@ run() {  # run EXPECTED_STATUS ARGS... (stdin from $work/in when it exists)
   $runner "$program" "$@" <"$input" >"$work/out" 2>"$work/err"
   local status=$?
   if [ "$status" != "$expected" ]; then
-    echo "FAIL: '$*' exited $status, not $expected"; cat "$work/err"; failures=$((failures + 1))
+    fail "'$*' exited $status, not $expected"; cat "$work/err"
   fi
 }
 
 expect_in() {  # expect_in FILE TEXT
   if ! grep -qF -- "$2" "$work/$1"; then
-    echo "FAIL: $1 lacks '$2'"; sed 's/^/  | /' "$work/$1"; failures=$((failures + 1))
+    fail "$1 lacks '$2'"; sed 's/^/  | /' "$work/$1"
+  fi
+}
+
+expect_not_in() {  # expect_not_in FILE TEXT
+  if grep -qF -- "$2" "$work/$1"; then
+    fail "$1 has '$2'"; sed 's/^/  | /' "$work/$1"
+  fi
+}
+
+expect_out() {  # expect_out TEXT: standard output is exactly TEXT (printf form)
+  if [ "$(cat "$work/out")" != "$(printf "$1")" ]; then
+    fail "output is not '$1'"; od -c "$work/out" | head
   fi
 }
 
@@ -43,25 +61,116 @@ run 1 2 10 x 1
 expect_in out "24.7731751"
 expect_in err "'x' is not a number"
 
+run 1 2 10 1e400 1 1 +-1
+expect_in out "24.7731751"
+expect_in err "kappa '1e400' is out of the range of a double"
+expect_in err "tempt '+-1' is not a number"
+
 run 2 1 2 3
 expect_in err "usage:"
+expect_in err "exit status"
+expect_in err "5 a write error"
 run 2 --bogus
 expect_in err "usage:"
+
+# Unreadable input: exit 2 with the reason, nothing computed.
 run 2 --csv "$work/missing.csv"
 expect_in err "usage:"
+expect_in err "no such file"
+expect_not_in err "xlAutoOpen"
+run 2 --csv "$work"
+expect_in err "a directory, not a file"
+run 2 --csv /dev/null
+expect_in err "a device, not a file"
+mkdir -p "$work/sub"
+for device in aux com1 nul NUL.csv "$work/sub/lpt1.txt"; do
+  run 2 --csv "$device"
+  [ -n "$runner" ] && expect_in err "a device name, not a file"
+done
+$runner "$program" --csv - <&- >"$work/out" 2>"$work/err"
+[ $? = 2 ] || fail "closed standard input: not exit 2"
+expect_in err "cannot read standard input"
+$runner "$program" --csv - <"$work" >"$work/out" 2>"$work/err"
+[ $? = 2 ] || fail "a directory as standard input: not exit 2"
+expect_in err "cannot read standard input"
+printf '2,10\n' >"$work/secret.csv"
+chmod 000 "$work/secret.csv"
+if [ "$(id -u)" != 0 ]; then
+  run 2 --csv "$work/secret.csv"
+  expect_in err "permission denied"
+elif [ -z "$runner" ] && command -v setpriv >/dev/null; then  # root reads everything: as nobody
+  chmod 755 "$work"
+  setpriv --reuid=65534 --regid=65534 --clear-groups "$program" --csv "$work/secret.csv" >"$work/out" 2>"$work/err"
+  [ $? = 2 ] || fail "a file without permission: not exit 2"
+  expect_in err "permission denied"
+fi
 
+# Any name the file system allows, and a name that is no text for a terminal.
+name="$work/Ωμέγα данные 数据.csv"
+printf '2,10\n' >"$name"
+run 0 --csv "$name"
+expect_out "2,10,24.773175159298862"
+run 2 --csv "$work/esc$(printf '\033')[2J.csv"
+expect_in err "esc\\x1b[2J.csv"
+
+# Rows: header, blank lines, bad rows shown safely, numbers read exactly.
 printf 'kappa,tempt\n2,10\n\nx,1\n1500,1\n1,2,3\n0,1\r\n' >"$work/rows.csv"
 run 1 --csv "$work/rows.csv"
-if [ "$(cat "$work/out")" != "$(printf 'kappa,tempt,t50\n2,10,24.773175159298862\n1500,1,10\n0,1,0.6931468638146776')" ]; then
-  echo "FAIL: CSV output"; od -c "$work/out" | head; failures=$((failures + 1))
-fi
+expect_out "kappa,tempt,t50\n2,10,24.773175159298862\n1500,1,10\n0,1,0.6931468638146776"
 expect_in err "line 4: not two numbers kappa,tempt: 'x,1'"
 expect_in err "line 6: not two numbers kappa,tempt: '1,2,3'"
+expect_in err "computed 3 rows, 2 bad"
 expect_in err "xlAutoClose -> 1"
+
+printf '\357\273\2772.788352380314237e+32,1\n+-1,1\n1e400,1\n1,1e-400\nx\000y\033[31m,1\n000.50,2.50\n' >"$work/hard.csv"
+run 1 --csv "$work/hard.csv"
+expect_out "2.788352380314237e+32,1,0\n0.5,2.5,2.86549165919134"
+expect_in err "line 2: not two numbers kappa,tempt: '+-1,1'"
+expect_in err "line 3: kappa is out of the range of a double: '1e400,1'"
+expect_in err "line 4: tempt is out of the range of a double: '1,1e-400'"
+expect_in err "line 5: not two numbers kappa,tempt: 'x\\x00y\\x1b[31m,1'"
+expect_in err "computed 2 rows, 4 bad"
 
 printf '2,10\n' >"$work/in"
 run 0 --csv -
-[ "$(cat "$work/out")" = "2,10,24.773175159298862" ] || { echo "FAIL: CSV from standard input"; failures=$((failures + 1)); }
+expect_out "2,10,24.773175159298862"
+rm -f "$work/in"
+
+# Write errors: a status of their own, and the rows counted are the rows written.
+awk 'BEGIN { for (i = 0; i < 200000; i++) printf "%d,%d\n", i % 2000, 1 + i % 7 }' >"$work/many.csv"
+$runner "$program" --csv "$work/many.csv" >/dev/full 2>"$work/err"
+[ $? = 5 ] || fail "a full disk: not exit 5"
+expect_in err "writing standard output failed: no space left on the device"
+expect_in err "computed 0 rows"
+$runner "$program" --csv "$work/many.csv" 2>"$work/err" | head -c 1000 >/dev/null
+[ "${PIPESTATUS[0]}" = 5 ] || fail "a closed pipe: not exit 5"
+expect_in err "writing standard output failed: the reading end is closed"
+expect_not_in err "computed 200000 rows"
+$runner "$program" 2 10 >/dev/full 2>"$work/err"
+[ $? = 5 ] || fail "the table to a full disk: not exit 5"
+
+# Results only from a registered function: a module path too long for the
+# host's counted text (256 to 259 characters, as the platform shows it).
+length=257
+[ -n "$runner" ] && length=255  # Wine shows Z: in front
+bin=$(dirname "$program")
+module=$(cd "$bin" && ls KQATessarolind.*)
+dir=$work/long
+while [ $(( ${#dir} + 21 + 1 + ${#module} )) -le $length ]; do dir=$dir/dddddddddddddddddddd; done
+pad=$(( length - ${#dir} - 2 - ${#module} ))
+dir=$dir/$(head -c "$pad" /dev/zero | tr '\0' e)
+mkdir -p "$dir"
+cp "$bin/$(basename "$program")" "$bin"/*XLCall32* "$bin/$module" "$dir/"
+[ $(( ${#dir} + 1 + ${#module} )) = "$length" ] || fail "long path set-up: ${#dir}"
+$runner "$dir/$(basename "$program")" 2 10 >"$work/out" 2>"$work/err"
+[ $? = 3 ] || fail "a module path too long: not exit 3"
+expect_in err "LinExpT50 is not registered: the module's path is 257 characters long"
+expect_in err "Build in a shorter path"
+expect_in err "nothing computed"
+expect_not_in out "24.77"
+$runner "$dir/$(basename "$program")" --csv "$work/rows.csv" >"$work/out" 2>"$work/err"
+[ $? = 3 ] || fail "a module path too long, CSV: not exit 3"
+[ -s "$work/out" ] && fail "a module path too long, CSV: rows written"
 
 if [ "$failures" = 0 ]; then echo "all modes as expected"; fi
 [ "$failures" = 0 ]

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -35,66 +41,261 @@ TEST(DemoOptions, UsageErrors) {
            {"1"}, {"1", "2", "3"}, {"--bogus"}, {"-x", "1"}, {"--csv"}, {"--csv", "f", "1", "2"}}) {
     EXPECT_FALSE(Parse(args).usageError.empty()) << args.size();
   }
+  EXPECT_EQ(Parse({"--\x1b[2J"}).usageError, "unknown option --\\x1b[2J");
 }
 
 TEST(DemoOptions, ArgumentsThatAreNoNumbersAreNamedAndTheRestKept) {
-  const DemoOptions o = Parse({"2", "x", "1", "1", "y", "1"});
+  const DemoOptions o = Parse({"2", "x", "1", "1", "y", "1", "+-1", "1", "-1e400", "1", "1", "1e-400"});
   EXPECT_TRUE(o.usageError.empty());
   ASSERT_EQ(o.pairs.size(), 1u);
   EXPECT_EQ(o.pairs[0].kappa, 1);
-  ASSERT_EQ(o.badArguments.size(), 2u);
-  EXPECT_NE(o.badArguments[0].find("'x'"), std::string::npos);
-  EXPECT_NE(o.badArguments[1].find("'y'"), std::string::npos);
+  ASSERT_EQ(o.badArguments.size(), 5u);
+  EXPECT_EQ(o.badArguments[0], "tempt 'x' is not a number");
+  EXPECT_EQ(o.badArguments[1], "kappa 'y' is not a number");
+  EXPECT_EQ(o.badArguments[2], "kappa '+-1' is not a number");
+  EXPECT_EQ(o.badArguments[3], "kappa '-1e400' is out of the range of a double");
+  EXPECT_EQ(o.badArguments[4], "tempt '1e-400' is out of the range of a double");
 }
 
-TEST(NumberText, ParsesWholeFieldsOnly) {
-  double x = 0;
-  EXPECT_TRUE(ParseNumber(" +2.5 ", &x));
-  EXPECT_EQ(x, 2.5);
-  EXPECT_TRUE(ParseNumber("1e308", &x));
-  for (const char* bad : {"", " ", "2.5x", "x", "1,5", "++1", "- 1"}) EXPECT_FALSE(ParseNumber(bad, &x)) << bad;
-}
+// --- the batch, with sources and sinks that can fail on purpose ---
 
-TEST(NumberText, ShortestFormReadsBack) {
-  for (double v : {0.1, 24.773175159298862, 1e-300, -0.0, 10.0, 1.0 / 3}) {
-    std::string s;
-    AppendShortest(s, v);
-    double back = 0;
-    ASSERT_TRUE(ParseNumber(s, &back)) << s;
-    EXPECT_EQ(back, v) << s;
+struct Source {
+  std::string data;
+  size_t at = 0;
+  size_t piece = 1 << 30;    // bytes per read at most
+  size_t failAt = SIZE_MAX;  // a read error once this much has been read
+  // Before each read, wait until this many bytes per earlier read are out
+  // (6 for each row "a,a,2a" of a row "a,a").
+  const std::atomic<size_t>* waitFor = nullptr;
+  int reads = 0;
+  bool waitedInVain = false;
+};
+
+long long Read(void* context, char* buffer, size_t size, std::string* reason) {
+  Source& s = *static_cast<Source*>(context);
+  if (s.waitFor) {
+    const size_t want = 6 * static_cast<size_t>(s.reads);
+    for (int i = 0; i < 20000 && s.waitFor->load() < want; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (s.waitFor->load() < want) s.waitedInVain = true;
   }
-  std::string s;
-  AppendShortest(s, 0.1);
-  EXPECT_EQ(s, "0.1");
+  ++s.reads;
+  if (s.at >= s.failAt) {
+    *reason = "the disk is gone";
+    return -1;
+  }
+  size_t n = std::min({size, s.piece, s.data.size() - s.at, s.failAt - s.at});
+  memcpy(buffer, s.data.data() + s.at, n);
+  s.at += n;
+  return static_cast<long long>(n);
 }
 
-double Sum(double a, double b, void* calls) {
+struct Sink {
+  std::string text;
+  size_t room = SIZE_MAX;  // bytes it takes before it is full
+  std::atomic<size_t> bytes{0};  // of text, for another thread to watch
+  Sink() = default;
+  Sink(const Sink& other) : text(other.text), room(other.room) {}
+};
+
+bool Write(void* context, const char* data, size_t size, size_t* written, std::string* reason) {
+  Sink& s = *static_cast<Sink*>(context);
+  *written = std::min(size, s.room - s.text.size());
+  s.text.append(data, *written);
+  s.bytes = s.text.size();
+  if (*written < size) *reason = "full";
+  return *written == size;
+}
+
+std::string Shortest(double x) {
+  std::string s;
+  AppendShortest(s, x);
+  return s;
+}
+
+bool Sum(double a, double b, double* t50, void* calls) {
   ++*static_cast<int*>(calls);
-  return a + b;
+  *t50 = a + b;
+  return true;
+}
+
+struct BatchRun {
+  CsvBatchResult result;
+  std::string out, messages;
+  int calls = 0;
+};
+
+BatchRun Batch(Source& in, Sink out = {}, PairFunction f = Sum) {
+  BatchRun r;
+  Sink messages;
+  r.result = RunCsvBatch({Read, &in}, f, &r.calls, {Write, &out}, {Write, &messages});
+  r.out = out.text;
+  r.messages = messages.text;
+  return r;
+}
+
+BatchRun Batch(const std::string& input) {
+  Source in;
+  in.data = input;
+  return Batch(in);
 }
 
 TEST(CsvBatch, HeaderBlankLinesAndBadRows) {
-  const std::string input = "kappa,tempt\n1,2\n\n  \nx,1\n3, 4\r\n5\n1,2,3\n0.5,0.25";
-  std::string out, errors;
-  int calls = 0;
-  const CsvBatchResult r = RunCsvBatch(input.data(), input.size(), Sum, &calls, out, errors);
-  EXPECT_EQ(out, "kappa,tempt,t50\n1,2,3\n3,4,7\n0.5,0.25,0.75\n");
-  EXPECT_EQ(r.rows, 3);
-  EXPECT_EQ(r.badRows, 3);
-  EXPECT_EQ(calls, 3);
-  EXPECT_EQ(errors,
+  const BatchRun r = Batch("kappa,tempt\n1,2\n\n  \nx,1\n3, 4\r\n5\n1,2,3\n+-1,2\n1e400,1\n1,-1e-400\n0.5,0.25");
+  EXPECT_EQ(r.out, "kappa,tempt,t50\n1,2,3\n3,4,7\n0.5,0.25,0.75\n");
+  EXPECT_EQ(r.result.rows, 3);
+  EXPECT_EQ(r.result.badRows, 6);
+  EXPECT_EQ(r.result.end, BatchEnd::kComplete);
+  EXPECT_EQ(r.result.lines, 12);
+  EXPECT_EQ(r.calls, 3);
+  EXPECT_EQ(r.messages,
             "line 5: not two numbers kappa,tempt: 'x,1'\n"
             "line 7: not two numbers kappa,tempt: '5'\n"
-            "line 8: not two numbers kappa,tempt: '1,2,3'\n");
+            "line 8: not two numbers kappa,tempt: '1,2,3'\n"
+            "line 9: not two numbers kappa,tempt: '+-1,2'\n"
+            "line 10: kappa is out of the range of a double: '1e400,1'\n"
+            "line 11: tempt is out of the range of a double: '1,-1e-400'\n");
 }
 
-TEST(CsvBatch, ABadFirstRowIsReportedNotTakenForAHeader) {
-  const std::string input = "1,x\n2,3\n";
-  std::string out, errors;
-  int calls = 0;
-  RunCsvBatch(input.data(), input.size(), Sum, &calls, out, errors);
-  EXPECT_EQ(out, "2,3,5\n");
-  EXPECT_EQ(errors, "line 1: not two numbers kappa,tempt: '1,x'\n");
+TEST(CsvBatch, AFirstRowIsAHeaderOnlyWhenBothFieldsBeginWithALetter) {
+  struct Case {
+    const char* input;
+    const char* out;
+    const char* messages;
+  };
+  const Case cases[] = {
+      {"kappa,tempt\n2,3\n", "kappa,tempt,t50\n2,3,5\n", ""},
+      {"\xEF\xBB\xBFk,t\n2,3\n", "kappa,tempt,t50\n2,3,5\n", ""},
+      {"\xEF\xBB\xBF" "2,3\n", "2,3,5\n", ""},
+      {"\n \nK , T\r\n2,3", "kappa,tempt,t50\n2,3,5\n", ""},
+      {"1,x\n2,3\n", "2,3,5\n", "line 1: not two numbers kappa,tempt: '1,x'\n"},
+      {"kappa,1\n2,3\n", "2,3,5\n", "line 1: not two numbers kappa,tempt: 'kappa,1'\n"},
+      {"kappa\n2,3\n", "2,3,5\n", "line 1: not two numbers kappa,tempt: 'kappa'\n"},
+      {"#kappa,#tempt\n2,3\n", "2,3,5\n", "line 1: not two numbers kappa,tempt: '#kappa,#tempt'\n"},
+      {"2,3\nkappa,tempt\n", "2,3,5\n", "line 2: not two numbers kappa,tempt: 'kappa,tempt'\n"},
+  };
+  for (const Case& c : cases) {
+    const BatchRun r = Batch(c.input);
+    EXPECT_EQ(r.out, c.out) << c.input;
+    EXPECT_EQ(r.messages, c.messages) << c.input;
+  }
+}
+
+TEST(CsvBatch, BadRowsShownSafelyTheFirstHundredThenACount) {
+  std::string input = std::string("a\0b\x1b[2J,1\n", 10) + std::string(500, 'x') + ",1\n";
+  for (int i = 0; i < 150; ++i) input += "bad\n";
+  input += "1,1\n";
+  const BatchRun r = Batch(input);
+  EXPECT_EQ(r.out, "1,1,2\n");
+  EXPECT_EQ(r.result.badRows, 152);
+  EXPECT_EQ(r.messages.find("line 1: not two numbers kappa,tempt: 'a\\x00b\\x1b[2J,1'\n"), 0u) << r.messages;
+  EXPECT_NE(r.messages.find("line 2: not two numbers kappa,tempt: '" + std::string(120, 'x') + "... (502 bytes)'\n"),
+            std::string::npos);
+  EXPECT_NE(r.messages.find("line 100: not two numbers kappa,tempt: 'bad'\n"), std::string::npos);
+  EXPECT_EQ(r.messages.find("line 101:"), std::string::npos);
+  const std::string tail = "... and 52 more bad rows (only the first 100 are shown)\n";
+  EXPECT_EQ(r.messages.substr(r.messages.size() - tail.size()), tail);
+}
+
+TEST(CsvBatch, TheSameWhateverHowTheInputComesInPieces) {
+  struct Case {
+    int rows;
+    size_t piece;
+  };
+  for (const Case c : {Case{30000, size_t{1} << 30}, Case{30000, 65536}, Case{3000, 7}, Case{300, 1}}) {
+    std::string input = "kappa,tempt\n";
+    std::string expected = "kappa,tempt,t50\n";
+    for (int i = 0; i < c.rows; ++i) {
+      input += std::to_string(i) + ",0.5\n";
+      expected += std::to_string(i) + ",0.5," + Shortest(i + 0.5) + "\n";
+    }
+    input += "7,1";  // no line end
+    expected += "7,1,8\n";
+    Source in;
+    in.data = input;
+    in.piece = c.piece;
+    const BatchRun r = Batch(in);
+    EXPECT_EQ(r.out, expected) << c.piece;
+    EXPECT_EQ(r.result.rows, c.rows + 1) << c.piece;
+    EXPECT_EQ(r.result.lines, c.rows + 2) << c.piece;
+  }
+}
+
+// Each read after the first waits until the rows of the reads before it are
+// out; were rows held back for more input, the batch would never end.
+TEST(CsvBatch, RowsComeOutWithoutWaitingForMoreInput) {
+  Sink out;
+  Source in;
+  in.data = "1,1\n2,2\n3,3\n";
+  in.piece = 4;
+  in.waitFor = &out.bytes;
+  BatchRun r;
+  Sink messages;
+  r.result = RunCsvBatch({Read, &in}, Sum, &r.calls, {Write, &out}, {Write, &messages});
+  EXPECT_EQ(out.text, "1,1,2\n2,2,4\n3,3,6\n");
+  EXPECT_FALSE(in.waitedInVain);
+}
+
+TEST(CsvBatch, ALineLongerThanTheChunkIsABadRowAndTheRestGoesOn) {
+  const std::string input = "1,1\n" + std::string(kCsvChunk + 10, '5') + ",1\n2,2\n";
+  const BatchRun r = Batch(input);
+  EXPECT_EQ(r.out, "1,1,2\n2,2,4\n");
+  EXPECT_EQ(r.result.badRows, 1);
+  EXPECT_EQ(r.result.lines, 3);
+  EXPECT_EQ(r.messages.find("line 2: a row longer than " + std::to_string(kCsvChunk) + " bytes: '5555"), 0u)
+      << r.messages.substr(0, 200);
+}
+
+TEST(CsvBatch, AReadErrorMidwayKeepsTheRowsBeforeIt) {
+  Source in;
+  for (int i = 0; i < 20000; ++i) in.data += "1,1\n";
+  in.failAt = 4 * 12345 + 2;  // inside a row
+  in.piece = 4096;
+  const BatchRun r = Batch(in);
+  EXPECT_EQ(r.result.end, BatchEnd::kReadError);
+  EXPECT_EQ(r.result.reason, "the disk is gone");
+  EXPECT_EQ(r.result.rows, 12345);
+  EXPECT_EQ(r.result.lines, 12345);
+  EXPECT_EQ(r.out.size(), 12345u * 6);
+}
+
+TEST(CsvBatch, AWriteErrorCountsOnlyTheRowsWrittenWhole) {
+  for (size_t room : {size_t{0}, size_t{5}, size_t{16 + 6 * 1000 + 3}, size_t{16 + 6 * 50000}}) {
+    Source in;
+    in.data = "k,t\n";
+    for (int i = 0; i < 60000; ++i) in.data += "1,1\n";
+    Sink out;
+    out.room = room;
+    const BatchRun r = Batch(in, out);
+    EXPECT_EQ(r.result.end, BatchEnd::kWriteError) << room;
+    EXPECT_EQ(r.result.reason, "full");
+    EXPECT_EQ(r.out.size(), room);
+    EXPECT_EQ(r.result.rows, room < 16 ? 0 : static_cast<long long>((room - 16) / 6)) << room;
+  }
+}
+
+bool FailAfterThree(double a, double b, double* t50, void* calls) {
+  if (++*static_cast<int*>(calls) > 3) return false;
+  *t50 = a + b;
+  return true;
+}
+
+TEST(CsvBatch, AnEvaluationThatFailsStopsTheBatchAfterTheRowsBeforeIt) {
+  Source in;
+  for (int i = 0; i < 10; ++i) in.data += "1,1\n";
+  const BatchRun r = Batch(in, {}, FailAfterThree);
+  EXPECT_EQ(r.result.end, BatchEnd::kEvaluationFailed);
+  EXPECT_EQ(r.out, "1,1,2\n1,1,2\n1,1,2\n");
+  EXPECT_EQ(r.result.rows, 3);
+}
+
+TEST(CsvBatch, EchoedNumbersReadBackToTheNumbersRead) {
+  const BatchRun r = Batch("2.788352380314237e+32,1.50\n000.10,1e-5\n-0,5e-324\n9007199254740993,1E23\n");
+  EXPECT_EQ(r.out,
+            "2.788352380314237e+32,1.5,2.788352380314237e+32\n"
+            "0.1,1e-05,0.10001\n"
+            "-0,5e-324,5e-324\n"
+            "9007199254740992,1e+23,1.0000000900719925e+23\n");
 }
 
 }  // namespace

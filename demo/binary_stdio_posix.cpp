@@ -1,3 +1,0 @@
-#include "demo/binary_stdio.h"
-
-void UseBinaryStdio() {}  // no translation to undo

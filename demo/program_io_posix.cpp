@@ -1,0 +1,93 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "demo/program_io.h"
+
+namespace {
+
+std::string Reason(int error) {
+  switch (error) {
+    case ENOENT: return "no such file";
+    case EACCES: return "permission denied";
+    case EISDIR: return "a directory, not a file";
+    case ENOSPC: return "no space left on the device";
+    case EPIPE: return "the reading end is closed";
+    default: return strerror(error);
+  }
+}
+
+int Descriptor(void* handle) { return static_cast<int>(reinterpret_cast<intptr_t>(handle)); }
+
+bool WriteAll(int fd, const char* data, size_t size, size_t* written, std::string* reason) {
+  *written = 0;
+  while (*written < size) {
+    const ssize_t n = write(fd, data + *written, size - *written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *reason = Reason(n < 0 ? errno : EIO);
+      return false;
+    }
+    *written += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void PrepareStandardStreams() { signal(SIGPIPE, SIG_IGN); }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+bool OpenInput(const std::string& name, InputFile* file, std::string* reason) {
+  int fd = 0;
+  if (name != "-") {
+    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      *reason = Reason(errno);
+      return false;
+    }
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    *reason = fd == 0 ? "standard input is closed" : Reason(errno);
+    if (fd != 0) close(fd);
+    return false;
+  }
+  const char* refusal = nullptr;
+  if (S_ISDIR(st.st_mode)) refusal = "a directory, not a file";
+  else if (fd != 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) refusal = "a device, not a file";
+  if (refusal) {
+    *reason = refusal;
+    if (fd != 0) close(fd);
+    return false;
+  }
+  file->handle = reinterpret_cast<void*>(static_cast<intptr_t>(fd));
+  file->standardInput = fd == 0;
+  return true;
+}
+
+long long ReadInput(void* handle, char* buffer, size_t size, std::string* reason) {
+  for (;;) {
+    const ssize_t n = read(Descriptor(handle), buffer, size);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    *reason = Reason(errno);
+    return -1;
+  }
+}
+
+void CloseInput(InputFile* file) {
+  if (!file->standardInput) close(Descriptor(file->handle));
+}
+
+bool WriteStandardOutput(void*, const char* data, size_t size, size_t* written, std::string* reason) {
+  return WriteAll(1, data, size, written, reason);
+}
+
+bool WriteStandardError(void*, const char* data, size_t size, size_t* written, std::string* reason) {
+  return WriteAll(2, data, size, written, reason);
+}

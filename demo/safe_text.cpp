@@ -1,0 +1,57 @@
+#include "demo/safe_text.h"
+
+namespace {
+
+// The length of a valid UTF-8 sequence at text[0] of a printable character
+// beyond ASCII (U+00A0 up), or 0.
+size_t PrintableSequence(std::string_view text) {
+  const unsigned char c = static_cast<unsigned char>(text[0]);
+  size_t n;
+  unsigned long cp;
+  if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+  else return 0;
+  if (text.size() < n) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    const unsigned char t = static_cast<unsigned char>(text[i]);
+    if ((t & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (t & 0x3F);
+  }
+  const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return cp >= 0xA0 ? n : 0;
+}
+
+}  // namespace
+
+std::string SafeExcerpt(std::string_view text, size_t limit) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  const std::string_view shown = text.substr(0, limit);
+  for (size_t i = 0; i < shown.size();) {
+    const unsigned char c = static_cast<unsigned char>(shown[i]);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else if (const size_t n = PrintableSequence(shown.substr(i))) {
+      out.append(shown.data() + i, n);
+      i += n;
+      continue;
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+    ++i;
+  }
+  if (text.size() > limit) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}

@@ -1,0 +1,12 @@
+// Text from outside (a bad row, a file name) made safe to show on a terminal.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+#include <string_view>
+
+// Characters that are not printable come out as escapes (\t, \r, \n, \\, \xNN;
+// NUL as \x00); valid UTF-8 of printable characters stays as it is. Text past
+// limit bytes is cut, and the cut is marked with "..." and the whole length.
+std::string SafeExcerpt(std::string_view text, size_t limit = 120);
