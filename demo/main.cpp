@@ -13,6 +13,7 @@
 #include "demo/number_text.h"
 #include "demo/program_io.h"
 #include "demo/safe_text.h"
+#include "model/linexp.h"
 #include "substitute_host/substitute_host.h"
 
 namespace {
@@ -114,7 +115,7 @@ bool EvaluateT50(double kappa, double tempt, double* t50, void*) {
 }
 
 bool IsIntervalEnd(double tempt, double t50) {
-  return tempt != 0 && (t50 == 10 * tempt || t50 == 0);
+  return tempt != 0 && (t50 == kT50FarEndScale * tempt || t50 == 0);
 }
 
 void PrintPairs(const std::vector<NumberPair>& pairs) {

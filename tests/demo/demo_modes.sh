@@ -154,7 +154,7 @@ $runner "$program" 2 10 >/dev/full 2>"$work/err"
 length=257
 [ -n "$runner" ] && length=255  # Wine shows Z: in front
 bin=$(dirname "$program")
-module=$(cd "$bin" && ls KQATessarolind.*)
+module=$(cd "$bin" && ls KQATessarolind.xll KQATessarolind.so 2>/dev/null)
 dir=$work/long
 while [ $(( ${#dir} + 21 + 1 + ${#module} )) -le $length ]; do dir=$dir/dddddddddddddddddddd; done
 pad=$(( length - ${#dir} - 2 - ${#module} ))
