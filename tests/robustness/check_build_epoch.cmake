@@ -10,7 +10,7 @@ set(src ${WORK_DIR}/src)
 set(bin ${WORK_DIR}/build)
 file(MAKE_DIRECTORY ${src})
 file(WRITE ${src}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)\nproject(epoch_probe NONE)\n"
-  "include(${EPOCH_FILE})\nfile(WRITE \${CMAKE_BINARY_DIR}/epoch.txt \"\${KQA_SOURCE_DATE_EPOCH}\")\n")
+  "include(\"${EPOCH_FILE}\")\nfile(WRITE \${CMAKE_BINARY_DIR}/epoch.txt \"\${KQA_SOURCE_DATE_EPOCH}\")\n")
 
 function(run)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${src} RESULT_VARIABLE rc

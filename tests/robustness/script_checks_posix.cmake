@@ -1,5 +1,8 @@
 # The scripts and the build's own files, run on the build machine: checked once,
 # in the native build.
+if(KQA_SANITIZE)
+  return()  # the same checks as in the native build
+endif()
 find_program(KQA_BASH bash REQUIRED)
 find_program(KQA_FLOCK flock REQUIRED)
 add_test(NAME checkout_lock COMMAND ${KQA_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/checkout_lock_test.sh
