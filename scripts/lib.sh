@@ -62,6 +62,19 @@ kqa_build() {  # kqa_build PRESET LOG [TARGET ...]
   fi
 }
 
+# One run at a time in a checkout: two would build into the same build
+# directories at once, each breaking the other's objects, logs and test
+# reports. The lock lasts as long as the calling script.
+kqa_lock_checkout() {  # kqa_lock_checkout ROOT
+  local lock="$1/build/.checkout.lock"
+  mkdir -p "$1/build" || return 1
+  exec {KQA_CHECKOUT_LOCK}>"$lock" || return 1
+  if ! flock -n "$KQA_CHECKOUT_LOCK"; then
+    echo "another run is building or testing in $1/build (lock: $lock); try again when it has finished" >&2
+    return 1
+  fi
+}
+
 # The Wine environment of a win32 build directory, its prefix made on first use.
 kqa_wine_env() {  # kqa_wine_env BUILD_DIR
   local line
