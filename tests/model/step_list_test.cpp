@@ -13,7 +13,7 @@
 
 #include "model/find_root.h"
 #include "model/linexp.h"
-#include "platform/fpu_precision.h"
+#include "platform/arithmetic_guard.h"
 #include "tests/model/brent_steps.h"
 #include "tests/support/counted_linexp.h"
 
@@ -214,18 +214,20 @@ TEST(StepList, SearchAndResidualMatchASecondImplementationBitForBit) {
   EXPECT_GT(converged, 5000);
 }
 
+// The second implementation's half-time, with the settings the module's has.
+double StepsT50(double kappa, double tempt) {
+  StepsLinExp params{kappa, tempt};
+  double tolerance = 0.0001;
+  int32_t limit = 100;
+  return StepsFindRoot(0, 10 * tempt, StepsLinExpResidual, &params, &tolerance, &limit);
+}
+
 TEST(StepList, HalfTimeMatchesTheSecondImplementationBitForBit) {
   int mismatches = 0;
   for (const Pair& p : Grid()) {
     const double t50 = LinExpT50(p.kappa, p.tempt);
-    double expected;
-    {
-      FpuPrecisionScope pinned;  // as the module computes its exp
-      StepsLinExp params{p.kappa, p.tempt};
-      double tolerance = 0.0001;
-      int32_t limit = 100;
-      expected = StepsFindRoot(0, 10 * p.tempt, StepsLinExpResidual, &params, &tolerance, &limit);
-    }
+    // In the module's arithmetic, for the same exp in the same state.
+    const double expected = CallInModuleArithmetic(StepsT50, p.kappa, p.tempt);
     if (Bits(t50) != Bits(expected) && ++mismatches <= 5)
       ADD_FAILURE() << Describe(p, 0.0001, 100) << ": " << t50 << " for " << expected;
   }
