@@ -124,13 +124,13 @@ double StepsSearch(double a, double b, ResidualFunction f, void* c, double& tol,
   return StepsFindRoot(a, b, f, c, &tol, &n);
 }
 
-Trace TraceSearch(Search search, ResidualFunction f, void* params, double far_end,
+Trace TraceSearch(Search search, ResidualFunction f, void* params, double a, double b,
                   double tolerance, int32_t limit) {
   Traced traced{f, params, 0, 0xCBF29CE484222325ull};
   Trace t;
   t.width = tolerance;
   t.count = limit;
-  t.result = search(0, far_end, TracedResidual, &traced, t.width, t.count);
+  t.result = search(a, b, TracedResidual, &traced, t.width, t.count);
   t.evaluations = traced.evaluations;
   t.fold = traced.fold;
   return t;
@@ -191,9 +191,9 @@ TEST(StepList, SearchAndResidualMatchASecondImplementationBitForBit) {
     } settings[] = {{0.0001, 100}, {other_tolerance, other_limit}};
     for (const auto& s : settings) {
       const double far_end = 10 * p.tempt;
-      const Trace module =
-          TraceSearch(ModuleSearch, LinExpResidual, &module_params, far_end, s.tolerance, s.limit);
-      const Trace steps = TraceSearch(StepsSearch, StepsLinExpResidual, &steps_params, far_end,
+      const Trace module = TraceSearch(ModuleSearch, LinExpResidual, &module_params, 0, far_end,
+                                       s.tolerance, s.limit);
+      const Trace steps = TraceSearch(StepsSearch, StepsLinExpResidual, &steps_params, 0, far_end,
                                       s.tolerance, s.limit);
       if (!Same(module, steps) && ++mismatches <= 5) {
         SCOPED_TRACE(Describe(p, s.tolerance, s.limit));
@@ -212,6 +212,53 @@ TEST(StepList, SearchAndResidualMatchASecondImplementationBitForBit) {
   EXPECT_GT(no_pass, 100);
   EXPECT_GT(reached_limit, 1000);
   EXPECT_GT(converged, 5000);
+}
+
+// Residuals on dyadic points with plateaus, exact zeros, NaN and no sign
+// change: ties of every comparison the smooth model almost never makes.
+struct Shape {
+  int kind;
+  double r1, r2, r3;
+  int quantum;  // plateaus 2^-quantum wide in the residual's values
+};
+
+double ShapeResidual(double x, void* context) {
+  const Shape& s = *static_cast<const Shape*>(context);
+  const double cubic = (x - s.r1) * (x - s.r2) * (x - s.r3);
+  switch (s.kind) {
+    case 0: return cubic;
+    case 1: return ldexp(nearbyint(ldexp(cubic, s.quantum)), -s.quantum);
+    case 2: return x < s.r1 ? -1.0 : x > s.r1 ? 1.0 : 0.0;
+    case 3: return x > s.r2 ? kNan : s.r3 < 0 ? s.r1 - x : x - s.r1;
+    case 4: return fabs(x - s.r1) - s.r2;
+    default: return ldexp(nearbyint(ldexp(x - s.r1, s.quantum)), -s.quantum);
+  }
+}
+
+TEST(StepList, SearchMatchesTheSecondImplementationWhereComparisonsTie) {
+  Seeded g{0x71E5u};
+  static const double kTolerances[] = {0.0, 0x1p-30, 0x1p-12, 0.0001, 0.125, 0.5, 2.0};
+  int mismatches = 0, ties_of_ends = 0;
+  for (int i = 0; i < 100000; ++i) {
+    Shape shape{g.Below(6), (g.Below(97) - 48) / 16.0, (g.Below(97) - 48) / 16.0,
+                (g.Below(97) - 48) / 16.0, g.Below(12)};
+    double a = (g.Below(81) - 40) / 8.0, b = (g.Below(81) - 40) / 8.0;
+    if (g.Below(4) == 0) a = shape.r1;  // a zero at the first end
+    const double tolerance = kTolerances[g.Below(sizeof kTolerances / sizeof kTolerances[0])];
+    const int32_t limit = g.Below(64) - 1;
+    const Trace module = TraceSearch(ModuleSearch, ShapeResidual, &shape, a, b, tolerance, limit);
+    const Trace steps = TraceSearch(StepsSearch, ShapeResidual, &shape, a, b, tolerance, limit);
+    if (!Same(module, steps) && ++mismatches <= 5) {
+      SCOPED_TRACE(::testing::Message() << "shape " << shape.kind << " roots " << shape.r1 << " "
+                                        << shape.r2 << " " << shape.r3 << " quantum "
+                                        << shape.quantum << " ends " << a << " " << b);
+      SCOPED_TRACE(Describe({0, 0}, tolerance, limit));
+      ExpectSameTrace(module, steps);
+    }
+    if (fabs(ShapeResidual(a, &shape)) == fabs(ShapeResidual(b, &shape))) ++ties_of_ends;
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(ties_of_ends, 5000);
 }
 
 // The second implementation's half-time, with the settings the module's has.
