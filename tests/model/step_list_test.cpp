@@ -15,7 +15,6 @@
 #include "model/linexp.h"
 #include "platform/arithmetic_guard.h"
 #include "tests/model/brent_steps.h"
-#include "tests/support/counted_linexp.h"
 
 namespace {
 
@@ -49,6 +48,10 @@ struct Seeded {
   // |x| spread evenly over the binary exponents from 2^lo to 2^hi.
   double LogSpread(int lo, int hi) { return ldexp(1 + Unit(), lo + Below(hi - lo + 1)); }
 };
+
+// The half-time's search settings.
+const double kT50Tolerance = 0.0001;
+const int32_t kT50Limit = 100;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -188,7 +191,7 @@ TEST(StepList, SearchAndResidualMatchASecondImplementationBitForBit) {
     const struct {
       double tolerance;
       int32_t limit;
-    } settings[] = {{0.0001, 100}, {other_tolerance, other_limit}};
+    } settings[] = {{kT50Tolerance, kT50Limit}, {other_tolerance, other_limit}};
     for (const auto& s : settings) {
       const double far_end = 10 * p.tempt;
       const Trace module = TraceSearch(ModuleSearch, LinExpResidual, &module_params, 0, far_end,
@@ -264,8 +267,8 @@ TEST(StepList, SearchMatchesTheSecondImplementationWhereComparisonsTie) {
 // The second implementation's half-time, with the settings the module's has.
 double StepsT50(double kappa, double tempt) {
   StepsLinExp params{kappa, tempt};
-  double tolerance = 0.0001;
-  int32_t limit = 100;
+  double tolerance = kT50Tolerance;
+  int32_t limit = kT50Limit;
   return StepsFindRoot(0, 10 * tempt, StepsLinExpResidual, &params, &tolerance, &limit);
 }
 
@@ -276,7 +279,7 @@ TEST(StepList, HalfTimeMatchesTheSecondImplementationBitForBit) {
     // In the module's arithmetic, for the same exp in the same state.
     const double expected = CallInModuleArithmetic(StepsT50, p.kappa, p.tempt);
     if (Bits(t50) != Bits(expected) && ++mismatches <= 5)
-      ADD_FAILURE() << Describe(p, 0.0001, 100) << ": " << t50 << " for " << expected;
+      ADD_FAILURE() << Describe(p, kT50Tolerance, kT50Limit) << ": " << t50 << " for " << expected;
   }
   EXPECT_EQ(mismatches, 0);
 }
