@@ -14,7 +14,7 @@
 #include "model/find_root.h"
 #include "model/linexp.h"
 #include "platform/arithmetic_guard.h"
-#include "tests/model/brent_steps.h"
+#include "tests/support/brent_steps.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 /* The step list transcribed as it reads: a label per step, a goto per jump,
    every product and quotient in the order written. Kept apart in form from
    the module's search on purpose, so that the two agree only by the list. */
-#include "tests/model/brent_steps.h"
+#include "tests/support/brent_steps.h"
 
 #include <math.h>
 
