@@ -17,9 +17,10 @@ namespace {
 // The same search as LinExpT50 makes, with its evaluations counted.
 double SearchCounted(double kappa, double tempt, int* steps) {
   CountedLinExp c{{kappa, tempt}, 0};
-  double tolerance = 0.0001;
-  int32_t limit = 100;
-  const double result = FindRoot(0, 10 * tempt, CountedLinExpResidual, &c, tolerance, limit);
+  double tolerance = kT50Tolerance;
+  int32_t limit = kT50Limit;
+  const double result =
+      FindRoot(0, kT50FarEndScale * tempt, CountedLinExpResidual, &c, tolerance, limit);
   *steps = c.evaluations - 2;
   return result;
 }

@@ -49,10 +49,6 @@ struct Seeded {
   double LogSpread(int lo, int hi) { return ldexp(1 + Unit(), lo + Below(hi - lo + 1)); }
 };
 
-// The half-time's search settings.
-const double kT50Tolerance = 0.0001;
-const int32_t kT50Limit = 100;
-
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
@@ -193,7 +189,7 @@ TEST(StepList, SearchAndResidualMatchASecondImplementationBitForBit) {
       int32_t limit;
     } settings[] = {{kT50Tolerance, kT50Limit}, {other_tolerance, other_limit}};
     for (const auto& s : settings) {
-      const double far_end = 10 * p.tempt;
+      const double far_end = kT50FarEndScale * p.tempt;
       const Trace module = TraceSearch(ModuleSearch, LinExpResidual, &module_params, 0, far_end,
                                        s.tolerance, s.limit);
       const Trace steps = TraceSearch(StepsSearch, StepsLinExpResidual, &steps_params, 0, far_end,
@@ -262,14 +258,6 @@ TEST(StepList, SearchMatchesTheSecondImplementationWhereComparisonsTie) {
   }
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(ties_of_ends, 5000);
-}
-
-// The second implementation's half-time, with the settings the module's has.
-double StepsT50(double kappa, double tempt) {
-  StepsLinExp params{kappa, tempt};
-  double tolerance = kT50Tolerance;
-  int32_t limit = kT50Limit;
-  return StepsFindRoot(0, 10 * tempt, StepsLinExpResidual, &params, &tolerance, &limit);
 }
 
 TEST(StepList, HalfTimeMatchesTheSecondImplementationBitForBit) {

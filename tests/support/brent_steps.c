@@ -117,3 +117,12 @@ double StepsLinExpResidual(double t, void* context) {
   /* residual step 3 */
   return decay * ((inv * params->kappa) * t + 1) - 0.5;
 }
+
+double StepsT50(double kappa, double tempt) {
+  struct StepsLinExp params;
+  double tolerance = 0.0001;
+  int32_t limit = 100;
+  params.kappa = kappa;
+  params.tempt = tempt;
+  return StepsFindRoot(0, 10 * tempt, StepsLinExpResidual, &params, &tolerance, &limit);
+}

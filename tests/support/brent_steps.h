@@ -22,6 +22,10 @@ struct StepsLinExp {
 // context points to a StepsLinExp.
 double StepsLinExpResidual(double t, void* context);
 
+// The half-time with the settings as the step list gives them, written here
+// apart from the module's on purpose.
+double StepsT50(double kappa, double tempt);
+
 #ifdef __cplusplus
 }
 #endif
