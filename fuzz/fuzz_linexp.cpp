@@ -1,5 +1,6 @@
-// LinExpT50 on any two doubles: its search stays within 103 evaluations, and
-// for a proper interval its answer lies in it, widened by the search's working
+// LinExpT50 on any two doubles: its search stays within 103 evaluations, it
+// agrees bit for bit with the second implementation of the step list, and for
+// a proper interval its answer lies in it, widened by the search's working
 // tolerance at each end. Two more bytes give the caller's SSE control and
 // status register: the same bits must come back, and the register as it was.
 #include <float.h>
@@ -10,6 +11,7 @@
 
 #include "model/find_root.h"
 #include "model/linexp.h"
+#include "tests/support/brent_steps.h"
 #include "tests/support/counted_linexp.h"
 
 namespace {
@@ -35,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const double t50 = LinExpT50(kappa, tempt);
   if (c.evaluations < 2 || c.evaluations > 103) abort();
   if (!SameBits(searched, t50)) abort();
+  StepsLinExp steps_params{kappa, tempt};
+  double steps_tolerance = kT50Tolerance;
+  int32_t steps_limit = kT50Limit;
+  const double stepped = StepsFindRoot(0, kT50FarEndScale * tempt, StepsLinExpResidual,
+                                       &steps_params, &steps_tolerance, &steps_limit);
+  if (!SameBits(stepped, searched) || !SameBits(steps_tolerance, tolerance) ||
+      steps_limit != limit)
+    abort();
   const double far = kT50FarEndScale * tempt;
   if (isfinite(kappa) && isfinite(tempt) && tempt != 0 && isfinite(far)) {
     const double low = fmin(0.0, far), high = fmax(0.0, far);

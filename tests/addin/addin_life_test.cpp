@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/host_records.h"
 #include "tests/support/host_watch.h"
 
 namespace {
@@ -19,28 +20,41 @@ const char* const kColumnTexts[] = {
     "Returns T(50%) for LinExp model given kappa and t(empt)",
     "(1+kappa*t50/tempt)*exp(-t50/tempt)=0.5"};
 
-// The greeting the module must show, from the epoch it was built with.
+// The greeting the module must show, from the epoch it was built with, in
+// the compiler's __DATE__ and __TIME__ forms.
 std::string ExpectedGreeting() {
-  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const long long epoch = KQA_BUILD_EPOCH;
-  long long days = epoch / 86400;
-  const long long secs = epoch % 86400;
-  // Civil date from days since 1970-01-01.
-  days += 719468;
-  const long long era = days / 146097;
-  const long long doe = days - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int year = static_cast<int>(yoe + era * 400 + (month <= 2));
-  char text[128];
-  snprintf(text, sizeof text, "Thank you for adding KQATessarolind.XLL\n built on %s %2d %d at %02d:%02d:%02d",
-           months[month - 1], day, year, static_cast<int>(secs / 3600),
-           static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+  const time_t epoch = static_cast<time_t>(KQA_BUILD_EPOCH);
+  const struct tm* utc = gmtime(&epoch);
+  if (!utc) return "no UTC time for the build epoch";
+  char month[8], clock[16], text[128];
+  strftime(month, sizeof month, "%b", utc);
+  strftime(clock, sizeof clock, "%H:%M:%S", utc);
+  snprintf(text, sizeof text, "Thank you for adding KQATessarolind.XLL\n built on %s %2d %d at %s",
+           month, utc->tm_mday, utc->tm_year + 1900, clock);
   return text;
+}
+
+// Every greeting has this length: the date is "Mmm dd yyyy", the time "hh:mm:ss".
+const int kGreetingCount =
+    sizeof "Thank you for adding KQATessarolind.XLL\n built on Mmm dd yyyy at hh:mm:ss" - 1;
+
+// The gateway's description of a call the host refused with code: the
+// function's flags and number as given, then a text for each bit of the code.
+Texts Refused(const Texts& function, int code) {
+  static const struct {
+    int bit;
+    const char* text;
+  } kBits[] = {
+      {xlretAbort, " Macro Halted\r"},         {xlretInvXlfn, " Invalid Function Number\r"},
+      {xlretInvCount, " Invalid Number of Arguments\r"}, {xlretInvXloper, " Invalid XLOPER\r"},
+      {xlretStackOvfl, " Stack Overflow\r"},   {xlretFailed, " Command failed\r"},
+      {xlretUncalced, " Uncalced cell\r"},
+  };
+  Texts t{"Error! Excel4("};
+  t.insert(t.end(), function.begin(), function.end());
+  for (const auto& b : kBits)
+    if (code & b.bit) t.push_back(b.text);
+  return t;
 }
 
 int CallInt(const char* name) {
@@ -53,38 +67,6 @@ LPXLOPER CallOper(const char* name, LPXLOPER arg) {
   LPXLOPER result = nullptr;
   EXPECT_EQ(HostCallOperEntry(name, arg, &result), 1) << name;
   return result;
-}
-
-// A host-made text argument: count byte and characters, no NUL.
-struct HostText {
-  std::vector<unsigned char> bytes;
-  XLOPER oper;
-  explicit HostText(const std::string& s) : bytes(1 + s.size()) {
-    bytes[0] = static_cast<unsigned char>(s.size());
-    memcpy(bytes.data() + 1, s.data(), s.size());
-    oper.xltype = xltypeStr;
-    oper.val.str = bytes.data();
-  }
-};
-
-XLOPER Number(double x) {
-  XLOPER v = {};
-  v.xltype = xltypeNum;
-  v.val.num = x;
-  return v;
-}
-
-XLOPER Integer(int16_t w) {
-  XLOPER v = {};
-  v.xltype = xltypeInt;
-  v.val.w = w;
-  return v;
-}
-
-XLOPER OfType(uint16_t type) {
-  XLOPER v = {};
-  v.xltype = type;
-  return v;
 }
 
 class AddIn : public ::testing::Test {
@@ -183,7 +165,7 @@ TEST_F(AddIn, AddGreetsAndRemoveBidsFarewell) {
     ASSERT_EQ(HostCallCount(), 2);
     ExpectCall(0, xlcAlert, false, 2);
     ExpectText(HostCallAt(0)->args[0], ExpectedGreeting());
-    EXPECT_EQ(HostCallAt(0)->args[0].count, 73);
+    EXPECT_EQ(HostCallAt(0)->args[0].count, kGreetingCount);
     EXPECT_EQ(HostCallAt(0)->args[1].xltype, xltypeInt);
     EXPECT_EQ(HostCallAt(0)->args[1].w, 2);
     ExpectCall(1, xlcAlert, false, 2);
@@ -218,7 +200,7 @@ TEST_F(AddIn, ManagerInfoAnswersTheLongNameForActionOne) {
     ExpectCall(0, xlCoerce, true, 2);
     EXPECT_EQ(HostCallAt(0)->args[0].xltype, c.action.xltype);
     EXPECT_EQ(HostCallAt(0)->args[1].xltype, xltypeInt);
-    EXPECT_EQ(HostCallAt(0)->args[1].w, 2048);
+    EXPECT_EQ(HostCallAt(0)->args[1].w, xltypeInt);  // the type to convert to
     if (c.long_name) {
       ASSERT_EQ(answer->xltype, xltypeStr);
       EXPECT_EQ(answer->val.str[0], 15);
@@ -231,6 +213,9 @@ TEST_F(AddIn, ManagerInfoAnswersTheLongNameForActionOne) {
 }
 
 TEST_F(AddIn, RegisterByNameMatchesOnlyTheProcedureName) {
+  // Bits above the low twelve of a type are the host's memory flags; a text
+  // that carries them is still a text.
+  const uint16_t kFlaggedTexts[] = {xltypeStr | 0x1000, xltypeStr | 0x4000};
   for (const char* name : {"linexpt50", "LINEXPT50", "LinExpT50"}) {
     HostReset();
     HostText text(name);
@@ -238,6 +223,12 @@ TEST_F(AddIn, RegisterByNameMatchesOnlyTheProcedureName) {
     ASSERT_EQ(HostCallCount(), 3) << name;
     ExpectRegistration(0, true);
     EXPECT_EQ(answer->xltype, xltypeNum);
+  }
+  for (uint16_t type : kFlaggedTexts) {
+    HostReset();
+    HostText text("LinExpT50", type);
+    EXPECT_EQ(CallOper("xlAutoRegister", &text.oper)->xltype, xltypeNum) << type;
+    EXPECT_EQ(HostCallCount(), 3) << type;
   }
   for (const char* name : {"LinExpT5", "LinExpT50 ", "", "BBB"}) {
     HostReset();
@@ -300,7 +291,15 @@ TEST_F(AddIn, EntryPointsAnswerAsUsualWhenTheHostRefusesEverything) {
     XLOPER one = Integer(1);
     EXPECT_EQ(CallOper("xlAddInManagerInfo", &one)->xltype, xltypeErr);
     EXPECT_EQ(HostCallCount(), 6);  // every name fetch refused: no registration, no free
-    EXPECT_FALSE(DebugMessages().empty());
+    const Texts get_name{"xlSpecial | ", "9) callback failed:"};
+    const Texts alert{"xlCommand | ", "118) callback failed:"};
+    Texts expected;
+    for (const Texts& function : {get_name, Texts{"88) callback failed:"}, alert, alert, get_name,
+                                  Texts{"xlSpecial | ", "2) callback failed:"}}) {
+      const Texts d = Refused(function, code);
+      expected.insert(expected.end(), d.begin(), d.end());
+    }
+    EXPECT_EQ(DebugMessages(), expected) << "code " << code;
   }
 }
 

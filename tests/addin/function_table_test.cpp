@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/support/host_records.h"
 
-// A counted text in a buffer of exactly its count byte and characters.
-std::vector<unsigned char> Counted(const std::string& s) {
-  std::vector<unsigned char> v(1 + s.size());
-  v[0] = static_cast<unsigned char>(s.size());
-  memcpy(v.data() + 1, s.data(), s.size());
-  return v;
-}
+namespace {
 
 class Table : public ::testing::Test {
  protected:
@@ -33,6 +27,28 @@ TEST_F(Table, LoadWritesTheCountOfEveryText) {
   EXPECT_STREQ(FunctionTable[0].texts[9] + 1, "(1+kappa*t50/tempt)*exp(-t50/tempt)=0.5");
 }
 
+// A count cut to fewer than eight bits shows only on a text past 127
+// characters; the table's own are shorter, so one is lent to it for a load.
+TEST_F(Table, LoadWritesCountsOfEveryLength) {
+  for (int length : {128, 255}) {
+    std::string text = " " + std::string(length, 'p');  // placeholder, characters, NUL
+    char* const own = FunctionTable[0].texts[kColumnProcedure];
+    FunctionTable[0].texts[kColumnProcedure] = &text[0];
+    DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr);
+    const int count = static_cast<unsigned char>(text[0]);
+    const auto same = CountedBytes(std::string(length, 'P'));
+    const auto shorter = CountedBytes(std::string(length - 1, 'P'));
+    const FunctionRow* found = FindFunctionRow(same.data());
+    const FunctionRow* found_shorter = FindFunctionRow(shorter.data());
+    FunctionTable[0].texts[kColumnProcedure] = own;
+    DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr);
+    EXPECT_EQ(count, length);
+    EXPECT_EQ(found, &FunctionTable[0]) << length;
+    EXPECT_EQ(found_shorter, nullptr) << length;
+  }
+  EXPECT_EQ(FunctionTable[0].texts[kColumnProcedure][0], 9);
+}
+
 TEST_F(Table, OtherNotificationsChangeNothing) {
   const unsigned char before = FunctionTable[0].texts[0][0];
   FunctionTable[0].texts[0][0] = 77;
@@ -44,11 +60,11 @@ TEST_F(Table, OtherNotificationsChangeNothing) {
 
 TEST_F(Table, FindsTheRowByProcedureNameInAnyCase) {
   for (const char* name : {"LinExpT50", "linexpt50", "LINEXPT50", "lInExPt50"}) {
-    auto text = Counted(name);
+    auto text = CountedBytes(name);
     EXPECT_EQ(FindFunctionRow(text.data()), &FunctionTable[0]) << name;
   }
   for (const char* name : {"LinExpT5", "LinExpT500", "LinExpT50 ", "", "BBB", "kappa,t(empt)"}) {
-    auto text = Counted(name);
+    auto text = CountedBytes(name);
     EXPECT_EQ(FindFunctionRow(text.data()), nullptr) << "'" << name << "'";
   }
 }
@@ -73,8 +89,8 @@ TEST(CountedTextDiffers, FoldsOnlyAsciiLetters) {
       {std::string(255, 'z'), std::string(255, 'Z'), 0},
   };
   for (const Comparison& c : cases) {
-    auto a = Counted(c.a);
-    auto b = Counted(c.b);
+    auto a = CountedBytes(c.a);
+    auto b = CountedBytes(c.b);
     EXPECT_EQ(CountedTextDiffers(a.data(), b.data()), c.differs) << c.a << " / " << c.b;
     EXPECT_EQ(CountedTextDiffers(b.data(), a.data()), c.differs) << c.b << " / " << c.a;
   }

@@ -48,16 +48,19 @@ TEST_F(Gateway, PassesTheArgumentsInOrderAndReleasesThePool) {
 
 TEST_F(Gateway, NullArgumentIsRefusedBeforeTheHost) {
   char t[] = " x";
-  ASSERT_NE(ScratchAlloc(100), nullptr);
-  const int code = CallHost(xlfRegister, nullptr, 11, MakeCountedText(t), MakeCountedText(t),
-                            MakeCountedText(t), MakeCountedText(t), MakeCountedText(t),
-                            MakeCountedText(t), MakeCountedText(t), MakeCountedText(t),
-                            MakeCountedText(t), MakeCountedText(t), static_cast<LPXLOPER>(nullptr));
-  EXPECT_EQ(code, xlretFailed);
-  EXPECT_EQ(HostCallCount(), 0);
-  EXPECT_EQ(DebugMessages(),
-            Texts{"Error! A zero parameter is being passed to Excel. Check memory...\r"});
-  EXPECT_TRUE(PoolIsEmpty());
+  for (int null_at : {0, 5, 10}) {
+    HostReset();
+    HostDebugCaptureBegin();
+    ASSERT_NE(ScratchAlloc(100), nullptr);
+    auto arg = [&](int i) { return i == null_at ? nullptr : MakeCountedText(t); };
+    const int code = CallHost(xlfRegister, nullptr, 11, arg(0), arg(1), arg(2), arg(3), arg(4),
+                              arg(5), arg(6), arg(7), arg(8), arg(9), arg(10));
+    EXPECT_EQ(code, xlretFailed) << null_at;
+    EXPECT_EQ(HostCallCount(), 0) << null_at;
+    EXPECT_EQ(DebugMessages(),
+              Texts{"Error! A zero parameter is being passed to Excel. Check memory...\r"});
+    EXPECT_TRUE(PoolIsEmpty());
+  }
 }
 
 TEST_F(Gateway, CountOfZeroOrLessSkipsTheArgumentCheck) {
@@ -80,6 +83,10 @@ const Diagnosis kDiagnoses[] = {
     {xlfSetName, 36,
      {"Error! Excel4(", "88) callback failed:", " Invalid Number of Arguments\r", " Command failed\r"}},
     {xlfRegister, 128, {"Error! Excel4(", "149) callback failed:"}},
+    {xlIntl | 5, xlretInvXloper,
+     {"Error! Excel4(", "xlIntl | ", "5) callback failed:", " Invalid XLOPER\r"}},
+    {xlPrompt | 7, xlretStackOvfl,
+     {"Error! Excel4(", "xlPrompt | ", "7) callback failed:", " Stack Overflow\r"}},
     {0xF000 | 4095, 127,
      {"Error! Excel4(", "xlCommand | ", "xlSpecial | ", "xlIntl | ", "xlPrompt | ",
       "4095) callback failed:", " Macro Halted\r", " Invalid Function Number\r",
@@ -100,6 +107,15 @@ TEST_F(Gateway, DescribesAFailedCall) {
 
 TEST_F(Gateway, MoreArgumentsThanTheHostTakesAreNotPassedOn) {
   LPXLOPER a = MakeInteger(1);
+  LPXLOPER last = MakeInteger(30);
+  CallHost(xlcAlert, nullptr, 30, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a,
+           a, a, a, a, a, a, a, a, last);
+  ASSERT_EQ(HostCallCount(), 1);  // as many as the host takes: all passed on
+  EXPECT_EQ(HostCallAt(0)->count, 30);
+  EXPECT_EQ(HostCallAt(0)->args[29].w, 30);
+  HostReset();
+  HostDebugCaptureBegin();
+  a = MakeInteger(1);
   const int code = CallHost(xlcAlert, nullptr, 31, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a,
                             a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a);
   EXPECT_EQ(code, xlretInvCount);

@@ -56,8 +56,15 @@ TEST_F(HostValues, CountedTextWritesItsCountInPlace) {
 }
 
 TEST_F(HostValues, CountedTextKeepsTheLowEightBitsOfALongLength) {
-  std::string text(1 + 300, 'x');
-  EXPECT_EQ(MakeCountedText(&text[0])->val.str[0], 300 & 0xFF);
+  const struct {
+    int length, count;
+  } cases[] = {{127, 127}, {128, 128}, {255, 255}, {256, 0}, {300, 44}};
+  for (const auto& c : cases) {
+    std::string text(1 + c.length, 'x');
+    LPXLOPER r = MakeCountedText(&text[0]);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->val.str[0], c.count) << c.length;
+  }
 }
 
 TEST_F(HostValues, CountedTextOnAFullPoolLeavesTheTextAlone) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <limits>
 #include <string>
 
 #include "model/find_root.h"
+#include "platform/arithmetic_guard.h"
 #include "tests/support/counted_linexp.h"
 
 namespace {
@@ -15,9 +17,10 @@ namespace {
 // The same search as LinExpT50 makes, with its evaluations counted.
 double SearchCounted(double kappa, double tempt, int* steps) {
   CountedLinExp c{{kappa, tempt}, 0};
-  double tolerance = 0.0001;
-  int32_t limit = 100;
-  const double result = FindRoot(0, 10 * tempt, CountedLinExpResidual, &c, tolerance, limit);
+  double tolerance = kT50Tolerance;
+  int32_t limit = kT50Limit;
+  const double result =
+      FindRoot(0, kT50FarEndScale * tempt, CountedLinExpResidual, &c, tolerance, limit);
   *steps = c.evaluations - 2;
   return result;
 }
@@ -113,11 +116,45 @@ TEST(LinExpT50, NegativeKappaFindsAHalfTimeBelowTheExponentialOne) {
   }
 }
 
-TEST(LinExpResidual, StartsAtOneHalfAndFollowsTheFormulaOrder) {
-  LinExpParams p{2, 10};
-  EXPECT_EQ(LinExpResidual(0, &p), 0.5);
-  const double inv = 1 / 10.0;
-  EXPECT_EQ(LinExpResidual(24.0, &p), exp(-(24.0 * inv)) * ((inv * 2) * 24.0 + 1) - 0.5);
+// Worked out apart from the code: every operation of the formula rounded to
+// double in the written order, exp correctly rounded from 80 digits, and no
+// exp within 0.1 ulp of a rounding tie. Each row changes its last bits if the
+// code takes kappa * (t * inv) (a), t / tempt in the exponent (b), or
+// E * x + E for E * (x + 1) (c).
+struct ResidualRow {
+  double kappa, tempt, t;
+  uint64_t bits;
+};
+
+const ResidualRow kResidualRows[] = {
+    {1000.0, 0.3, 2.427, 0x3FFFB09C36299754ull},     // 1.980617724964266: a, c
+    {10.0, 60.0, 107.6, 0x4005346A20809AE8ull},      // 2.6505930461165583: a, c
+    {-1000.0, 0.7, 0.9881, 0xC0758573E4148496ull},   // -344.3407936860543: a, b
+    {1500.0, 3.0, 26.54, 0x3FF68BF84A5FA5DBull},     // 1.4091723351688106: a, c
+    {0.0, 5.0, 12.99, 0xBFDB3CAA5BC031B9ull},        // -0.4255777259830001: b
+    {1.3, -3.0, -6.108, 0xBF987C0EDA4F7770ull},      // -0.023910743784532895: a, b
+    {-0.3, 7.0, 9.507, 0xBFD63F9693A4D7ECull},       // -0.34763111513473066: a, c
+    {2.7, 10.0, 20.14, 0x3FD6FC4B4CAAC6B6ull},       // 0.35914881217022854: a, c
+};
+
+LinExpParams row_params;  // the row under test, for the guard's two-number call
+
+double ResidualOfRow(double t, double) { return LinExpResidual(t, &row_params); }
+
+TEST(LinExpResidual, StartsAtOneHalfAndMatchesValuesWorkedOutApart) {
+  for (double kappa : {-1000.0, 0.0, 2.0, 1e6})
+    for (double tempt : {-1.0, 1e-300, 10.0, 1e300}) {
+      LinExpParams p{kappa, tempt};
+      EXPECT_EQ(LinExpResidual(0, &p), 0.5) << kappa << " " << tempt;
+    }
+  for (const ResidualRow& r : kResidualRows) {
+    row_params = {r.kappa, r.tempt};
+    // In the module's arithmetic, where exp is computed as in the search.
+    const double got = CallInModuleArithmetic(ResidualOfRow, r.t, 0);
+    uint64_t bits;
+    memcpy(&bits, &got, sizeof bits);
+    EXPECT_EQ(bits, r.bits) << "kappa " << r.kappa << " tempt " << r.tempt << " t " << r.t;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "substitute_host/substitute_host.h"
+#include "tests/support/host_records.h"
 
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
@@ -59,16 +60,11 @@ TEST(NoHeap, TheModulesWholeLifeAndTenThousandEvaluations) {
   int v = 0;
   ASSERT_EQ(HostCallIntEntry("xlAutoOpen", &v), 1);
   ASSERT_EQ(HostCallIntEntry("xlAutoAdd", &v), 1);
-  XLOPER one = {};
-  one.xltype = xltypeInt;
-  one.val.w = 1;
+  XLOPER one = Integer(1);
   LPXLOPER answer = nullptr;
   ASSERT_EQ(HostCallOperEntry("xlAddInManagerInfo", &one, &answer), 1);
-  unsigned char name[] = "\x09LinExpT50";
-  XLOPER text = {};
-  text.xltype = xltypeStr;
-  text.val.str = name;
-  ASSERT_EQ(HostCallOperEntry("xlAutoRegister", &text, &answer), 1);
+  HostText name("LinExpT50");
+  ASSERT_EQ(HostCallOperEntry("xlAutoRegister", &name.oper, &answer), 1);
   double sum = 0;
   for (int i = 0; i < 10000; ++i) {
     double t50 = 0;
