@@ -21,12 +21,13 @@ if(NOT names STREQUAL expected)
   list(APPEND failures "exports are '${names}', not '${expected}'")
 endif()
 
-# Imports: XLCall32.dll by ordinals 2 and 3 alone; otherwise system DLLs only.
+# Imports: XLCall32.dll by ordinals 2 and 3 alone; otherwise system DLLs only,
+# and not advapi32: the stack guard's set-up asks no crypto provider.
 string(REGEX MATCHALL "DLL Name: [^\n]+" dlls "${dump}")
 list(TRANSFORM dlls REPLACE "DLL Name: " "")
 list(TRANSFORM dlls TOLOWER)
 foreach(dll IN LISTS dlls)
-  if(NOT dll MATCHES "^(xlcall32|kernel32|user32|shlwapi|msvcrt|advapi32|ntdll)\\.dll$")
+  if(NOT dll MATCHES "^(xlcall32|kernel32|user32|shlwapi|msvcrt|ntdll)\\.dll$")
     list(APPEND failures "imports from ${dll}")
   endif()
 endforeach()
