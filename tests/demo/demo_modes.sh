@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the host program in each of its modes, and as a hostile user would:
 # demo_modes.sh PROGRAM [RUNNER]
-set -u
+# A check that fails is reported and the others still run (hence no errexit);
+# the exit status counts them.
+set -uo pipefail
 program=$1
 runner=${2:-}
 work=$(mktemp -d)

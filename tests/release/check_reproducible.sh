@@ -2,7 +2,8 @@
 # Makes the release a second time, in build and output trees of its own, with
 # another umask, time zone and locale, and compares it byte for byte with the
 # first: check_reproducible.sh ROOT ZIP WORK_DIR (SOURCE_DATE_EPOCH as for ZIP)
-set -u
+# Each step's failure is reported with what it printed (hence no errexit).
+set -uo pipefail
 root=$1
 zip=$2
 work=$3

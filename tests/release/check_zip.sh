@@ -4,7 +4,9 @@
 # the host program, its version record names the zip's version, the entries
 # carry its build time, the sums hold, and the guide is plain text for Windows
 # that quotes the module's own texts.
-set -u
+# A check that fails is reported and the others still run (hence no errexit);
+# the exit status counts them.
+set -uo pipefail
 zip=$1
 host_dir=$2
 work=$(mktemp -d)
