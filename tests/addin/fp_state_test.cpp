@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "substitute_host/substitute_host.h"
+#include "tests/support/double_bits.h"
 
 namespace {
 
@@ -91,12 +92,6 @@ const Input kInputs[] = {
     {1000, 1},        {1101, 1},         {1, -1},           {1, 0.0001},
     {1, 0.00001},     {3.5, 1e-300},     {-7.25, 2.5e-5},   {0.3, 123456.789},
 };
-
-uint64_t Bits(double x) {
-  uint64_t b;
-  memcpy(&b, &x, sizeof b);
-  return b;
-}
 
 class ModuleArithmetic : public ::testing::Test {
  protected:

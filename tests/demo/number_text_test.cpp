@@ -10,20 +10,9 @@
 #include "demo/number_text.h"
 #include "demo/safe_text.h"
 #include "tests/demo/hard_decimals.h"
+#include "tests/support/double_bits.h"
 
 namespace {
-
-uint64_t Bits(double x) {
-  uint64_t b;
-  memcpy(&b, &x, sizeof b);
-  return b;
-}
-
-double FromBits(uint64_t b) {
-  double x;
-  memcpy(&x, &b, sizeof x);
-  return x;
-}
 
 std::string Text(const HardDecimal& h) { return h.head + std::string(h.count, h.fill) + h.tail; }
 

@@ -15,22 +15,12 @@
 #include "model/linexp.h"
 #include "platform/arithmetic_guard.h"
 #include "tests/support/brent_steps.h"
+#include "tests/support/double_bits.h"
 
 namespace {
 
 // The sign and payload of a NaN are no part of the arithmetic's result.
-uint64_t Bits(double x) {
-  if (x != x) return 0x7FF8000000000000ull;
-  uint64_t u;
-  memcpy(&u, &x, sizeof u);
-  return u;
-}
-
-double FromBits(uint64_t u) {
-  double x;
-  memcpy(&x, &u, sizeof x);
-  return x;
-}
+uint64_t ResultBits(double x) { return x != x ? 0x7FF8000000000000ull : Bits(x); }
 
 // splitmix64: the same sequence on every platform.
 struct Seeded {
@@ -109,7 +99,7 @@ double TracedResidual(double x, void* context) {
   Traced* t = static_cast<Traced*>(context);
   const double y = t->f(x, t->context);
   ++t->evaluations;
-  for (uint64_t v : {Bits(x), Bits(y)}) t->fold = (t->fold ^ v) * 0x100000001B3ull;
+  for (uint64_t v : {ResultBits(x), ResultBits(y)}) t->fold = (t->fold ^ v) * 0x100000001B3ull;
   return y;
 }
 
@@ -164,14 +154,15 @@ std::vector<Pair> Grid() {
 }
 
 bool Same(const Trace& x, const Trace& y) {
-  return Bits(x.result) == Bits(y.result) && x.count == y.count && Bits(x.width) == Bits(y.width) &&
-         x.evaluations == y.evaluations && x.fold == y.fold;
+  return ResultBits(x.result) == ResultBits(y.result) && x.count == y.count &&
+         ResultBits(x.width) == ResultBits(y.width) && x.evaluations == y.evaluations &&
+         x.fold == y.fold;
 }
 
 void ExpectSameTrace(const Trace& module, const Trace& steps) {
-  EXPECT_EQ(Bits(module.result), Bits(steps.result)) << module.result << " " << steps.result;
+  EXPECT_EQ(ResultBits(module.result), ResultBits(steps.result)) << module.result << " " << steps.result;
   EXPECT_EQ(module.count, steps.count);
-  EXPECT_EQ(Bits(module.width), Bits(steps.width)) << module.width << " " << steps.width;
+  EXPECT_EQ(ResultBits(module.width), ResultBits(steps.width)) << module.width << " " << steps.width;
   EXPECT_EQ(module.evaluations, steps.evaluations);
   EXPECT_EQ(module.fold, steps.fold) << "the points or residuals differ";
 }
@@ -266,7 +257,7 @@ TEST(StepList, HalfTimeMatchesTheSecondImplementationBitForBit) {
     const double t50 = LinExpT50(p.kappa, p.tempt);
     // In the module's arithmetic, for the same exp in the same state.
     const double expected = CallInModuleArithmetic(StepsT50, p.kappa, p.tempt);
-    if (Bits(t50) != Bits(expected) && ++mismatches <= 5)
+    if (ResultBits(t50) != ResultBits(expected) && ++mismatches <= 5)
       ADD_FAILURE() << Describe(p, kT50Tolerance, kT50Limit) << ": " << t50 << " for " << expected;
   }
   EXPECT_EQ(mismatches, 0);
