@@ -1,7 +1,7 @@
 # Checks the Windows module's image: its exports, its imports, its version
 # record, its security flags, and the stack guard in the functions with
-# fixed-size buffers (seen in the objects it is linked from, as the image is
-# stripped). cmake -DOBJDUMP=... -DMODULE=... -DOBJECTS=a;b -P check_module_image.cmake
+# fixed-size buffers.
+# cmake -DOBJDUMP=... -DNM=... -DMODULE=... -DDEBUG_FILE=... -DVERSION=... -P check_module_image.cmake
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${MODULE}")
@@ -99,18 +99,30 @@ foreach(flag DYNAMIC_BASE NX_COMPAT)
   endif()
 endforeach()
 
-# The greeting's and the trace text's buffers: both functions check the guard.
-execute_process(COMMAND ${OBJDUMP} -dr ${OBJECTS} OUTPUT_VARIABLE code RESULT_VARIABLE rc)
+# The greeting's and the trace text's buffers: in the shipped image both
+# functions load the guard and call the failure routine. The stripped image
+# has no names; the debug file of the same link gives their addresses.
+execute_process(COMMAND ${NM} -n ${DEBUG_FILE} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "objdump failed on ${OBJECTS}")
+  message(FATAL_ERROR "nm failed on ${DEBUG_FILE}")
 endif()
-string(REPLACE "[" "<" code "${code}")
-string(REPLACE "]" ">" code "${code}")
+function(symbol_address name out)
+  string(REGEX MATCH "([0-9a-f]+) [A-Za-z] ${name}\n" line "${symbols}")
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+symbol_address("___stack_chk_guard" guard)
+symbol_address("___stack_chk_fail" fail)
 foreach(function "_xlAutoAdd@0" "__Z12TraceMessagePKcz")
-  string(REGEX MATCH "<${function}>:\n([^\n]+\n)+" body "${code}")
-  if(body STREQUAL "")
-    list(APPEND failures "no function ${function} in the objects")
-  elseif(NOT body MATCHES "___stack_chk_guard" OR NOT body MATCHES "___stack_chk_fail")
+  string(REGEX MATCH "([0-9a-f]+) [A-Za-z] ${function}\n([0-9a-f]+) " pair "${symbols}")
+  set(start "${CMAKE_MATCH_1}")
+  set(stop "${CMAKE_MATCH_2}")
+  if(start STREQUAL "" OR guard STREQUAL "" OR fail STREQUAL "")
+    list(APPEND failures "no address for ${function} or the guard in ${DEBUG_FILE}")
+    continue()
+  endif()
+  execute_process(COMMAND ${OBJDUMP} -d --start-address=0x${start} --stop-address=0x${stop} ${MODULE}
+    OUTPUT_VARIABLE body RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT body MATCHES "0x${guard}" OR NOT body MATCHES "call +0x${fail}")
     list(APPEND failures "${function} does not check the stack guard")
   endif()
 endforeach()
