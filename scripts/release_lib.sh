@@ -1,10 +1,9 @@
-# Sourced by scripts/package and scripts/curve_picture: the module and the host
-# program built for a release, the module's results under Wine, and the
-# workbook library.
+# Sourced by scripts/package and scripts/curve_picture, after scripts/lib.sh:
+# the module and the host program built for a release, the module's results
+# under Wine, and the workbook library.
 
-kqa_release_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # kqa_ensure_source_index and kqa_unpack_source
-. "$kqa_release_root/scripts/win32_bench_deps.sh"
+. "$kqa_root/scripts/win32_bench_deps.sh"
 
 # What making a release needs: the module's cross build and Wine to run it,
 # Debian's source tools and zlib for the workbook library, and zip.
@@ -14,7 +13,7 @@ KQA_RELEASE_PACKAGES=("${KQA_BUILD_PACKAGES[@]}" dpkg-dev zlib1g-dev zip)
 # their build date and time from EPOCH, and a Wine prefix beside them.
 kqa_build_release_module() {
   local dir=$1 epoch=$2
-  (cd "$kqa_release_root" && cmake --preset win32 -B "$dir" -DKQA_SOURCE_DATE_EPOCH="$epoch") &&
+  (cd "$kqa_root" && cmake --preset win32 -B "$dir" -DKQA_SOURCE_DATE_EPOCH="$epoch") &&
     cmake --build "$dir" -j 4 --target KQATessarolind kqa_host || return 1
   kqa_wine_env "$dir"
 }
