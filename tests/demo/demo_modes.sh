@@ -102,9 +102,16 @@ if [ "$(id -u)" != 0 ]; then
   expect_in err "permission denied"
 elif [ -z "$runner" ] && command -v setpriv >/dev/null; then  # root reads everything: as nobody
   chmod 755 "$work"
-  setpriv --reuid=65534 --regid=65534 --clear-groups "$program" --csv "$work/secret.csv" >"$work/out" 2>"$work/err"
-  [ $? = 2 ] || fail "a file without permission: not exit 2"
-  expect_in err "permission denied"
+  as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$program" "$@"; }
+  # The build tree may lie where nobody cannot reach it (a clone in a private
+  # temporary directory): then this case cannot be shown, and says so.
+  if ! as_nobody 2 10 >/dev/null 2>&1; then
+    echo "note: the program is out of nobody's reach here; the no-permission case is not run"
+  else
+    as_nobody --csv "$work/secret.csv" >"$work/out" 2>"$work/err"
+    [ $? = 2 ] || fail "a file without permission: not exit 2"
+    expect_in err "permission denied"
+  fi
 fi
 
 # Any name the file system allows, and a name that is no text for a terminal.
