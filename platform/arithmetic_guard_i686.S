@@ -1,0 +1,118 @@
+/* The guard on i686, in assembly: the result comes back in st(0), and it must
+   be loaded there while the module's x87 setting still holds (loading a
+   subnormal raises the denormal flag, which would otherwise reach the caller).
+
+   Its caller (LinExpT50) runs no x87 instruction before this one: a flag the
+   host left pending (unmasked) would trap on the first waiting one. Moving
+   the arguments through SSE registers raises nothing.
+
+   cdecl: f at 8(%ebp), a at 12, b at 20. Frame, 16-byte aligned at %esp:
+     0..15  a and b for f
+     16     the caller's x87 control word, 18 its status word, 20 its MXCSR
+     24..51 the x87 environment on f's return
+     52     the module's x87 control word, 56 an MXCSR
+
+   A word is loaded only where it has to change. On entry: the x87 control
+   word unless it is the module's already; MXCSR unless its control bits are
+   the module's (its flags change nothing that is computed). On return, MXCSR
+   only when f left it other than the caller's. f leaves the control words as
+   it found them.
+
+   The x87 flags are sticky, and the caller's are left in place unless one of
+   them is pending (unmasked), which would trap on the next load of a control
+   word. On return the flags are usually the caller's already (the inexact flag
+   of exp is raised in most hosts): then the control word alone goes back. A
+   caller without flags gets ours cleared. Otherwise only a whole environment
+   sets flags, which is slow. The condition codes and the stack top are the
+   call's, as after any call. */
+#include "platform/arithmetic_guard.h"
+
+#define JOIN_(a, b) a##b
+#define JOIN(a, b) JOIN_(a, b)
+#define SYMBOL(name) JOIN(__USER_LABEL_PREFIX__, name)
+
+#if defined(__i386__)
+
+  .text
+  .p2align 4
+  .globl SYMBOL(CallInModuleArithmetic)
+#if defined(__ELF__)
+  .type SYMBOL(CallInModuleArithmetic), @function
+#elif defined(_WIN32)
+  .def SYMBOL(CallInModuleArithmetic); .scl 2; .type 32; .endef
+#endif
+SYMBOL(CallInModuleArithmetic):
+  pushl %ebp
+  movl %esp, %ebp
+  subl $64, %esp
+  andl $-16, %esp
+  fnstcw 16(%esp)
+  fnstsw 18(%esp)
+  stmxcsr 20(%esp)
+  testb $0x80, 18(%esp)  /* the summary bit: a flag is pending */
+  jz 0f
+  fnclex
+0:
+  cmpw $KQA_MODULE_X87_CONTROL, 16(%esp)
+  je 1f
+  movw $KQA_MODULE_X87_CONTROL, 52(%esp)
+  fldcw 52(%esp)
+1:
+  movl 20(%esp), %eax
+  andl $~KQA_MXCSR_FLAG_BITS, %eax
+  cmpl $KQA_MODULE_MXCSR, %eax
+  je 2f
+  movl $KQA_MODULE_MXCSR, 56(%esp)
+  ldmxcsr 56(%esp)
+2:
+  movl 12(%ebp), %eax
+  movl %eax, 0(%esp)
+  movl 16(%ebp), %eax
+  movl %eax, 4(%esp)
+  movl 20(%ebp), %eax
+  movl %eax, 8(%esp)
+  movl 24(%ebp), %eax
+  movl %eax, 12(%esp)
+  call *8(%ebp)
+  fnstsw %ax
+  cmpb 18(%esp), %al
+  je 4f
+  testb $0xFF, 18(%esp)
+  jnz 3f
+  fnclex
+  jmp 4f
+  /* The caller's control word and low status byte (flags, stack fault,
+     summary) with the stack top and tags of now, which hold the result in
+     st(0). Loaded together: a pending flag must not meet a waiting load. */
+3:
+  fnstenv 24(%esp)
+  movw 16(%esp), %ax
+  movw %ax, 24(%esp)
+  movw 28(%esp), %ax
+  movb 18(%esp), %al
+  movw %ax, 28(%esp)
+  fldenv 24(%esp)
+  jmp 5f
+4:
+  cmpw $KQA_MODULE_X87_CONTROL, 16(%esp)
+  je 5f
+  fldcw 16(%esp)
+5:
+  stmxcsr 56(%esp)
+  movl 56(%esp), %eax
+  cmpl 20(%esp), %eax
+  je 6f
+  ldmxcsr 20(%esp)
+6:
+  movl %ebp, %esp
+  popl %ebp
+  ret
+#if defined(__ELF__)
+  .size SYMBOL(CallInModuleArithmetic), . - SYMBOL(CallInModuleArithmetic)
+#endif
+
+#endif
+
+#if defined(__ELF__)
+  .section .note.GNU-stack, "", @progbits  /* no executable stack */
+#endif
