@@ -10,13 +10,20 @@
      0..15  a and b for f
      16     the caller's x87 control word, 18 its status word, 20 its MXCSR
      24..51 the x87 environment on f's return
-     52     the module's x87 control word, 56 an MXCSR
+     52     the module's x87 control word, 56 its MXCSR
 
-   A word is loaded only where it has to change. On entry: the x87 control
-   word unless it is the module's already; MXCSR unless its control bits are
-   the module's (its flags change nothing that is computed). On return, MXCSR
-   only when f left it other than the caller's. f leaves the control words as
-   it found them.
+   On entry a word is loaded only where it has to change: the x87 control word
+   unless it is the module's already, MXCSR unless its control bits are the
+   module's (its flags change nothing that is computed). On return the x87
+   control word goes back only where it was loaded (f leaves the control
+   words as it found them); MXCSR always goes back, since f's flags are
+   almost always new, and finding out would take a stmxcsr, which costs more
+   than the load.
+
+   The arguments go to f as whole 8-byte words, through xmm0 (a move raises
+   nothing and reads no MXCSR setting): a double that f reads whole from two
+   4-byte stores cannot be forwarded from them and waits until they reach
+   the cache, which cost more than all the rest of the guard.
 
    The x87 flags are sticky, and the caller's are left in place unless one of
    them is pending (unmasked), which would trap on the next load of a control
@@ -65,14 +72,10 @@ SYMBOL(CallInModuleArithmetic):
   movl $KQA_MODULE_MXCSR, 56(%esp)
   ldmxcsr 56(%esp)
 2:
-  movl 12(%ebp), %eax
-  movl %eax, 0(%esp)
-  movl 16(%ebp), %eax
-  movl %eax, 4(%esp)
-  movl 20(%ebp), %eax
-  movl %eax, 8(%esp)
-  movl 24(%ebp), %eax
-  movl %eax, 12(%esp)
+  movq 12(%ebp), %xmm0
+  movq %xmm0, 0(%esp)
+  movq 20(%ebp), %xmm0
+  movq %xmm0, 8(%esp)
   call *8(%ebp)
   fnstsw %ax
   cmpb 18(%esp), %al
@@ -98,12 +101,7 @@ SYMBOL(CallInModuleArithmetic):
   je 5f
   fldcw 16(%esp)
 5:
-  stmxcsr 56(%esp)
-  movl 56(%esp), %eax
-  cmpl 20(%esp), %eax
-  je 6f
   ldmxcsr 20(%esp)
-6:
   movl %ebp, %esp
   popl %ebp
   ret

@@ -1,8 +1,9 @@
 // The guard on x86_64: the arithmetic is SSE alone (exp included), and the
-// result comes back in xmm0, which no state can trap on. MXCSR is loaded only
-// where it has to change: on entry when the caller's control bits differ from
-// the module's (its flags change nothing that is computed), on return when
-// the word is no longer the caller's.
+// result comes back in xmm0, which no state can trap on. On entry MXCSR is
+// loaded only when the caller's control bits differ from the module's (its
+// flags change nothing that is computed); the caller's goes back always, since
+// f's flags are almost always new, and finding out would take a stmxcsr, which
+// costs more than the load.
 #include "platform/arithmetic_guard.h"
 
 #if defined(__x86_64__)
@@ -13,9 +14,7 @@ extern "C" double CallInModuleArithmetic(TwoNumberFunction f, double a, double b
   if ((caller & ~uint32_t{KQA_MXCSR_FLAG_BITS}) != kModuleMxcsr)
     __asm__ __volatile__("ldmxcsr %0" : : "m"(kModuleMxcsr) : "memory");
   const double result = f(a, b);
-  uint32_t now;
-  __asm__ __volatile__("stmxcsr %0" : "=m"(now) : : "memory");
-  if (now != caller) __asm__ __volatile__("ldmxcsr %0" : : "m"(caller) : "memory");
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(caller) : "memory");
   return result;
 }
 
