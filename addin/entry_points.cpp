@@ -2,6 +2,7 @@
 #include "addin/function_table.h"
 #include "build_time.h"
 #include "hostframe/call_host.h"
+#include "hostframe/counted_text.h"
 #include "hostframe/host_values.h"
 
 namespace {
@@ -11,7 +12,8 @@ XLOPER RegisterResult;     // answer of xlAutoRegister
 XLOPER ManagerInfoAction;  // the action code as an integer
 XLOPER ManagerInfoResult;  // answer of xlAddInManagerInfo
 
-char AddInLongName[] = "\x0F" "Tessarolind KQA";
+// Nothing rewrites it: its count is the build's.
+CountedLiteral<sizeof "Tessarolind KQA"> AddInLongName = Counted("Tessarolind KQA");
 char FarewellText[] = " Farewell to KQATessarolind.XLL!";
 char GreetingFormat[] = " Thank you for adding KQATessarolind.XLL\n built on %s at %s";
 // From the build's epoch, in the compiler's __DATE__ and __TIME__ forms.
@@ -81,7 +83,7 @@ LPXLOPER XLAPI xlAddInManagerInfo(LPXLOPER action) {
   if (code == xlretSuccess && ManagerInfoAction.xltype == xltypeInt &&
       ManagerInfoAction.val.w == 1) {
     ManagerInfoResult.xltype = xltypeStr;
-    ManagerInfoResult.val.str = reinterpret_cast<unsigned char*>(AddInLongName);
+    ManagerInfoResult.val.str = reinterpret_cast<unsigned char*>(AddInLongName.bytes);
   } else {
     SetValueError(ManagerInfoResult);
   }

@@ -1,5 +1,7 @@
 #include "addin/function_table.h"
 
+#include "hostframe/counted_text.h"
+
 namespace {
 
 // Writable: the first byte of each text takes its count.
@@ -20,8 +22,7 @@ unsigned char FoldAsciiLetter(unsigned char c) {
 
 void WriteTableCounts() {
   for (int row = 0; row < kFunctionRowCount; ++row) {
-    for (char* text : FunctionTable[row].texts)
-      text[0] = static_cast<char>(lstrlenA(text + 1) & 0xFF);
+    for (char* text : FunctionTable[row].texts) WriteCountByte(text);
   }
 }
 

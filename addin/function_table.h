@@ -10,6 +10,13 @@ enum RegisterColumn {
   kColumnProcedure = 0,
   kColumnTypeText = 1,
   kColumnFunctionText = 2,
+  kColumnArgumentText = 3,
+  kColumnMacroType = 4,
+  kColumnCategory = 5,
+  kColumnShortcut = 6,
+  kColumnHelpTopic = 7,
+  kColumnFunctionHelp = 8,
+  kColumnArgumentHelp = 9,  // of the first argument
 };
 
 struct FunctionRow {

@@ -10,6 +10,8 @@
 
 #include <boost/math/special_functions/lambert_w.hpp>
 #include <boost/math/tools/toms748_solve.hpp>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -38,7 +40,7 @@ std::vector<Pair> WithHalfTime() {
   return g;
 }
 
-// kappa beyond 1101.23: no half-time in the interval.
+// kappa beyond kNoHalfTimeAbove: no half-time in the interval.
 std::vector<Pair> WithoutHalfTime() {
   std::vector<Pair> g;
   for (int i = 0; i < 100; ++i)
@@ -152,18 +154,56 @@ double Toms748(Pair p, int* evaluations) {
   return 0.5 * (r.first + r.second);
 }
 
-void BM_LinExpT50(benchmark::State& state) {
-  for (auto _ : state)
-    for (const Pair& p : kGrid) benchmark::DoNotOptimize(LinExpT50(p.kappa, p.tempt));
-}
-BENCHMARK(BM_LinExpT50);
-
 // The same search without the floating-point guard around it: the guard's cost.
 void BM_SearchT50(benchmark::State& state) {
   for (auto _ : state)
     for (const Pair& p : kGrid) benchmark::DoNotOptimize(SearchT50(p.kappa, p.tempt));
 }
 BENCHMARK(BM_SearchT50);
+
+// A caller's floating-point state: the x87 control word and flags, MXCSR.
+struct CallerState {
+  const char* path;  // what the guard loads from it
+  uint16_t x87_control;
+  uint16_t x87_flags;  // masked ones: none pending
+  uint32_t mxcsr;
+};
+
+// The guard's paths. A host computes at 53-bit x87 precision with its
+// inexact flag raised by its own arithmetic, MXCSR at its default: the x87
+// word goes in and back, MXCSR back after the flags of the solve. The module's
+// own state loads nothing on entry. Without x87 flags the guard clears the
+// solve's; with other flags it sets the caller's in a whole environment; with
+// other SSE control bits MXCSR goes in too.
+const CallerState kModuleState = {"module's own state: MXCSR back", kModuleX87Control, 0x0020,
+                                  kModuleMxcsr};
+const CallerState kHostState = {"host's state: x87 in and back, MXCSR back", 0x027F, 0x0020, 0x1F80};
+const CallerState kOtherPaths[] = {
+    {"host, no x87 flags: and fnclex", 0x027F, 0, 0x1F80},
+    {"host, x87 invalid: environment back", 0x027F, 0x0001, 0x1F80},
+    {"host, SSE round down: MXCSR in too", 0x027F, 0x0020, 0x3F80},
+};
+
+void EnterCallerState(const CallerState& c) {
+  uint16_t env[14];  // the 28-byte x87 environment: control, status, ...
+  __asm__ __volatile__("fnstenv %0" : "=m"(env));
+  env[0] = c.x87_control;
+  env[2] = static_cast<uint16_t>((env[2] & ~0x00FF) | c.x87_flags);
+  __asm__ __volatile__("fldenv %0" : : "m"(env) : "memory");
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(c.mxcsr) : "memory");
+}
+
+// The state is set again in each pass, so that the library's own arithmetic
+// between passes cannot move the caller off its path.
+void BM_LinExpT50From(benchmark::State& state, const CallerState* caller) {
+  for (auto _ : state) {
+    EnterCallerState(*caller);
+    for (const Pair& p : kGrid) benchmark::DoNotOptimize(LinExpT50(p.kappa, p.tempt));
+  }
+  EnterCallerState(kModuleState);
+}
+BENCHMARK_CAPTURE(BM_LinExpT50From, ModuleState, &kModuleState)->Name("BM_LinExpT50");
+BENCHMARK_CAPTURE(BM_LinExpT50From, HostState, &kHostState)->Name("BM_LinExpT50_HostState");
 
 void BM_LinExpT50_NoHalfTime(benchmark::State& state) {
   for (auto _ : state)
@@ -240,14 +280,56 @@ Accuracy Measure(Solve solve) {
   return a;
 }
 
+// ns per solve of one pass over the grid: the search alone in the module's
+// state (caller null), else LinExpT50 from the caller's state.
+double TimePass(const CallerState* caller) {
+  EnterCallerState(caller ? *caller : kModuleState);
+  const auto start = std::chrono::steady_clock::now();
+  for (const Pair& p : kGrid)
+    benchmark::DoNotOptimize(caller ? LinExpT50(p.kappa, p.tempt) : SearchT50(p.kappa, p.tempt));
+  const auto stop = std::chrono::steady_clock::now();
+  EnterCallerState(kModuleState);
+  return std::chrono::duration<double, std::nano>(stop - start).count() / kGrid.size();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// What the guard adds to its search, per path. The passes of all paths take
+// turns, round after round, so that a busy machine's drift falls on each of
+// them alike; the medians of the rounds are compared. The search alone runs
+// in the module's state, where its exp costs what it costs inside the guard.
+void ReportGuardCost() {
+  const int kRounds = 101;
+  std::vector<const CallerState*> callers = {&kModuleState, &kHostState};
+  for (const CallerState& c : kOtherPaths) callers.push_back(&c);
+  const size_t n = callers.size();
+  std::vector<std::vector<double>> ns(n + 1);
+  for (int round = 0; round < kRounds; ++round) {
+    ns[n].push_back(TimePass(nullptr));
+    for (size_t i = 0; i < n; ++i) ns[i].push_back(TimePass(callers[i]));
+  }
+  const double search = Median(ns[n]);
+  printf("the FP guard per solve by the caller's state (x87 control/flags, MXCSR), medians of %d "
+         "interleaved rounds; the search alone %.1f ns:\n", kRounds, search);
+  for (size_t i = 0; i < n; ++i) {
+    const CallerState& c = *callers[i];
+    const double solve = Median(ns[i]);
+    printf("  %-42s 0x%04x/0x%04x 0x%04x %6.1f ns %5.1f%%\n", c.path, c.x87_control, c.x87_flags,
+           static_cast<unsigned>(c.mxcsr), solve - search, 100 * (solve - search) / solve);
+  }
+#if defined(__x86_64__)
+  printf("  (x86_64: the guard keeps MXCSR alone; the x87 words change nothing there)\n");
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Every method runs in the arithmetic LinExpT50 sets for itself.
-  __asm__ __volatile__("ldmxcsr %0" : : "m"(kModuleMxcsr));
-#if defined(__i386__)
-  __asm__ __volatile__("fldcw %0" : : "m"(kModuleX87Control));
-#endif
+  EnterCallerState(kModuleState);
   benchmark::Initialize(&argc, argv);
   MedianCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
@@ -272,6 +354,7 @@ int main(int argc, char** argv) {
     Accuracy accuracy;
   } lines[] = {
       {"LinExpT50", "BM_LinExpT50", our_evaluations, ours},
+      {"LinExpT50 from a host's FP state", "BM_LinExpT50_HostState", our_evaluations, ours},
       {"its search without the FP guard", "BM_SearchT50", our_evaluations, ours},
       {"floor (its evaluations, chained)", "BM_Floor", our_evaluations, ours},
       {"GSL brent", "BM_GslBrent", gsl.evaluations, gsl},
@@ -290,6 +373,7 @@ int main(int argc, char** argv) {
   printf("LinExpT50 / floor = %.2f; fastest established solver / LinExpT50 = %.2f\n",
          ours_ns / (collector.median_ns["BM_Floor"] / per),
          fmin(collector.median_ns["BM_GslBrent"], collector.median_ns["BM_Toms748"]) / per / ours_ns);
+  ReportGuardCost();
   printf("without a half-time (%d pairs): LinExpT50 %.1f ns/solve, %.2f evals/solve\n",
          static_cast<int>(kNoZeroGrid.size()), collector.median_ns["BM_LinExpT50_NoHalfTime"] / kNoZeroGrid.size(),
          static_cast<double>(RecordVisits(kNoZeroGrid).points.size()) / kNoZeroGrid.size());

@@ -1,4 +1,10 @@
 # 32-bit Windows: the system's own functions, tests under Wine.
+
+# Every target's, whatever CMAKE_<LANG>_FLAGS say: SSE2 doubles (x87 extended
+# precision would change the search's iterates; the sources check for it),
+# and the host may call with a stack aligned to 4 bytes only.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-msse2;-mfpmath=sse;-mincoming-stack-boundary=2>")
+
 add_library(kqa_windows_api INTERFACE)
 target_link_libraries(kqa_windows_api INTERFACE shlwapi user32)
 

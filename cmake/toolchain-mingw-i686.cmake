@@ -11,10 +11,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 
-# SSE2 doubles: x87 extended precision would change the search's iterates.
-# The host may call with a stack aligned to 4 bytes only.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mincoming-stack-boundary=2")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mincoming-stack-boundary=2")
+# The flags the code needs on this target are the build's own
+# (cmake/platform_win32.cmake), not defaults that CMAKE_CXX_FLAGS replaces.
 # No compiler runtime DLLs beside the programs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")

@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "addin/function_table.h"
+#include "tests/support/letter_case.h"
 
 namespace {
 
-unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
+// Equal when both, capitals made small, are the same string: the count is
+// the string's length.
 bool Equal(const unsigned char* a, const unsigned char* b) {
-  if (a[0] != b[0]) return false;
-  for (int i = 1; i <= a[0]; ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
+  return SmallLetters(a + 1, a[0]) == SmallLetters(b + 1, b[0]);
 }
 
 std::vector<unsigned char> Take(const uint8_t*& data, size_t& size) {

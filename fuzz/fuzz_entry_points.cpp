@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "substitute_host/substitute_host.h"
+#include "tests/support/letter_case.h"
 
 namespace {
 
@@ -16,16 +17,7 @@ bool IsLongName(LPXLOPER r) {
          memcmp(r->val.str + 1, "Tessarolind KQA", 15) == 0;
 }
 
-bool NamesTheFunction(const unsigned char* t) {
-  static const char kName[] = "linexpt50";
-  if (t[0] != 9) return false;
-  for (int i = 0; i < 9; ++i) {
-    unsigned char c = t[1 + i];
-    if (c >= 'A' && c <= 'Z') c += 32;
-    if (c != kName[i]) return false;
-  }
-  return true;
-}
+bool NamesTheFunction(const unsigned char* t) { return SmallLetters(t + 1, t[0]) == "linexpt50"; }
 
 }  // namespace
 

@@ -42,7 +42,7 @@ void TraceFailedCall(int xlfn, int code) {
 
 int CallHost(int xlfn, LPXLOPER result, int count, ...) {
   LPXLOPER args[kMaxHostArguments] = {};
-  const int taken = count < 0 ? 0 : count > kMaxHostArguments ? kMaxHostArguments : count;
+  const int taken = ArgumentsTaken(count);
   va_list list;
   va_start(list, count);
   for (int i = 0; i < taken; ++i) args[i] = va_arg(list, LPXLOPER);

@@ -3,9 +3,6 @@
 
 #include "hostframe/xlcall.h"
 
-// The most argument records the host takes in one call.
-enum { kMaxHostArguments = 30 };
-
 // Calls the host's function xlfn with count argument records (LPXLOPER) and
 // returns its return code. A null argument is refused with xlretFailed before
 // the host is called; a failed call is described on the debugger output. The

@@ -1,7 +1,7 @@
 #include "hostframe/host_values.h"
 
+#include "hostframe/counted_text.h"
 #include "hostframe/scratch_pool.h"
-#include "platform/winapi.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ LPXLOPER MakeNumber(double x) {
 LPXLOPER MakeCountedText(char* text) {
   LPXLOPER r = NewRecord();
   if (!r) return nullptr;
-  text[0] = static_cast<char>(lstrlenA(text + 1) & 0xFF);
+  WriteCountByte(text);
   r->val.str = reinterpret_cast<unsigned char*>(text);
   r->xltype = xltypeStr;
   return r;

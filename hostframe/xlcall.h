@@ -102,6 +102,15 @@ enum : int {
   xlretUncalced = 64,
 };
 
+// The most argument records the host takes in one call.
+enum { kMaxHostArguments = 30 };
+
+// How many of a call's count argument records are read: none for a negative
+// count, at most as many as the host takes.
+inline int ArgumentsTaken(int count) {
+  return count < 0 ? 0 : count > kMaxHostArguments ? kMaxHostArguments : count;
+}
+
 extern "C" {
 int Excel4(int xlfn, LPXLOPER operRes, int count, ...);
 int XLAPI Excel4v(int xlfn, LPXLOPER operRes, int count, LPXLOPER opers[]);

@@ -7,6 +7,8 @@
 #include <float.h>
 #include <stdint.h>
 
+#include "platform/sse2_arithmetic.h"
+
 // Magnitude by clearing the sign bit, in the SSE registers. (The C library's
 // fabs on 32-bit mingw is an x87 asm block: every call would travel through
 // memory and the x87 stack and could not be scheduled.)

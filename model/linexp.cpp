@@ -32,6 +32,9 @@ double SearchT50(double kappa, double tempt) {
   return BrentSearch(0.0, kT50FarEndScale * tempt, BoundLinExp{&params}, tolerance, limit);
 }
 
+// No x87 instruction may run here before the guard: the host's state may hold
+// a pending exception, which the first waiting one would raise. (The image
+// check looks at the compiled code.)
 extern "C" double XLAPI LinExpT50(double kappa, double tempt) {
   return CallInModuleArithmetic(SearchT50, kappa, tempt);
 }

@@ -12,6 +12,14 @@ inline constexpr double kT50FarEndScale = 10;
 inline constexpr double kT50Tolerance = 0.0001;
 inline constexpr int32_t kT50Limit = 100;
 
+// Where the results leave the half-time. Above (0.5 e^10 - 1)/10 the residual
+// is positive at both ends, so the interval holds no half-time, and the
+// result is exactly the far end, 10 * tempt; above (e^10 - 1)/10 the near
+// end's residual is the smaller, and the result is exactly 0. The texts that
+// state the two figures are checked against these.
+inline constexpr double kNoHalfTimeAbove = 1101.2232897403358;
+inline constexpr double kNearEndBetterAbove = 2202.5465794806717;
+
 struct LinExpParams {
   double kappa;  // weight of the linear term
   double tempt;  // time scale of the exponential

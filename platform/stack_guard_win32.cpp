@@ -11,8 +11,14 @@ extern "C" {
 
 uintptr_t __stack_chk_guard = 0x2B992DDFu;  // until set-up; never zero
 
+// Since Windows 8 the fast-fail interrupt ends the process in the kernel,
+// with no user-mode code run and no handler asked. Where it is not offered it
+// would be an access violation that handlers see: there the process is ended
+// the old way.
 [[noreturn]] void __stack_chk_fail(void) {
-  TerminateProcess(GetCurrentProcess(), 0xC0000409u);  // STATUS_STACK_BUFFER_OVERRUN
+  if (IsProcessorFeaturePresent(PF_FASTFAIL_AVAILABLE))
+    __asm__ __volatile__("int $0x29" : : "c"(FAST_FAIL_STACK_COOKIE_CHECK_FAILURE));
+  TerminateProcess(GetCurrentProcess(), STATUS_STACK_BUFFER_OVERRUN);
   __builtin_trap();
 }
 

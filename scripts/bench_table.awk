@@ -5,7 +5,9 @@ FNR == 1 { file++ }
 { sub(/\r$/, "") }
 /^method / { in_table[file] = 1; next }
 /^LinExpT50 \/ floor/ { in_table[file] = 0; summary[file] = $0; next }
-/^without a half-time/ { nohalf[file] = $0; next }
+/^without a half-time/ { nohalf[file] = $0; in_guard[file] = 0; next }
+/^the FP guard per solve/ { in_guard[file] = 1; guard[file] = $0; next }
+in_guard[file] { guard[file] = guard[file] "\n" $0; next }
 /pairs with a half-time/ { pairs = $1; next }
 in_table[file] && NF >= 6 {
   name = substr($0, 1, 34); sub(/ +$/, "", name)
@@ -28,4 +30,6 @@ END {
   if (differ != "") print "Win32 rows whose evals or errors differ from native:" differ
   print "native: " summary[1]; print "native: " nohalf[1]
   if (2 in summary) { print "Win32:  " summary[2]; print "Win32:  " nohalf[2] }
+  print "native: " guard[1]
+  if (2 in guard) print "Win32:  " guard[2]
 }

@@ -42,7 +42,7 @@ int Dispatch(int xlfn, LPXLOPER result, int count, LPXLOPER* args, bool viaExcel
   host.insideAddIn = 0;
   HostCallRecord* rec = host.callCount < kHostMaxCalls ? &host.calls[host.callCount] : nullptr;
   ++host.callCount;
-  const int taken = count < 0 ? 0 : count > kHostMaxArguments ? kHostMaxArguments : count;
+  const int taken = ArgumentsTaken(count);
   if (rec) {
     rec->xlfn = xlfn;
     rec->viaExcel4 = viaExcel4;
@@ -52,7 +52,7 @@ int Dispatch(int xlfn, LPXLOPER result, int count, LPXLOPER* args, bool viaExcel
   }
   int code = ScriptedCode(xlfn);
   if (code == xlretSuccess) {
-    if (count < 0 || count > kHostMaxArguments) {
+    if (count < 0 || count > kMaxHostArguments) {
       code = xlretInvCount;
     } else {
       for (int i = 0; i < count && code == xlretSuccess; ++i)
@@ -72,8 +72,8 @@ extern "C" int XLAPI Excel4v(int xlfn, LPXLOPER result, int count, LPXLOPER oper
 }
 
 extern "C" int Excel4(int xlfn, LPXLOPER result, int count, ...) {
-  LPXLOPER args[kHostMaxArguments] = {};
-  const int taken = count < 0 ? 0 : count > kHostMaxArguments ? kHostMaxArguments : count;
+  LPXLOPER args[kMaxHostArguments] = {};
+  const int taken = ArgumentsTaken(count);
   va_list list;
   va_start(list, count);
   for (int i = 0; i < taken; ++i) args[i] = va_arg(list, LPXLOPER);

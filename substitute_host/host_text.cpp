@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "substitute_host/host_state.h"
+#include "tests/support/letter_case.h"
 
 bool HostReadCountedText(const unsigned char* counted, char* out, int* count) {
   if (!counted) {
@@ -16,10 +17,9 @@ bool HostReadCountedText(const unsigned char* counted, char* out, int* count) {
 }
 
 bool HostSameTextIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    const char x = (*a >= 'A' && *a <= 'Z') ? *a + 32 : *a;
-    const char y = (*b >= 'A' && *b <= 'Z') ? *b + 32 : *b;
-    if (x != y) return false;
-  }
+  // Without a string of its own: the host takes no heap memory in a call.
+  for (; *a && *b; ++a, ++b)
+    if (SmallLetterOf(static_cast<unsigned char>(*a)) != SmallLetterOf(static_cast<unsigned char>(*b)))
+      return false;
   return *a == *b;
 }

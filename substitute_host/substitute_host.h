@@ -14,14 +14,13 @@
 #endif
 
 enum {
-  kHostMaxArguments = 30,
   kHostMaxCalls = 512,
   kHostMaxRegistrations = 16,
   kHostMaxAlerts = 64,
   kHostMaxDebugMessages = 512,
   kHostMaxScripts = 32,      // scripted return codes
   kHostMaxAllocations = 64,  // host text memory handed out at once
-  kHostMaxRegisterTexts = kHostMaxArguments - 1,  // after the module name
+  kHostMaxRegisterTexts = kMaxHostArguments - 1,  // after the module name
 };
 
 // A value as the host saw it when it was passed.
@@ -44,7 +43,7 @@ struct HostCallRecord {
   int viaExcel4;  // 1: Excel4, 0: Excel4v
   int hasResult;
   int count;
-  HostValue args[kHostMaxArguments];
+  HostValue args[kMaxHostArguments];
   int rc;
 };
 

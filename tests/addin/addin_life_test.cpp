@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/function_table.h"
 #include "tests/support/host_records.h"
 #include "tests/support/host_watch.h"
 
@@ -38,24 +39,31 @@ std::string ExpectedGreeting() {
 const int kGreetingCount =
     sizeof "Thank you for adding KQATessarolind.XLL\n built on Mmm dd yyyy at hh:mm:ss" - 1;
 
-// The gateway's description of a call the host refused with code: the
-// function's flags and number as given, then a text for each bit of the code.
-Texts Refused(const Texts& function, int code) {
-  static const struct {
-    int bit;
-    const char* text;
-  } kBits[] = {
-      {xlretAbort, " Macro Halted\r"},         {xlretInvXlfn, " Invalid Function Number\r"},
-      {xlretInvCount, " Invalid Number of Arguments\r"}, {xlretInvXloper, " Invalid XLOPER\r"},
-      {xlretStackOvfl, " Stack Overflow\r"},   {xlretFailed, " Command failed\r"},
-      {xlretUncalced, " Uncalced cell\r"},
-  };
+// The gateway's description of a refused call: the head, the function's
+// flags and number as given, then the texts of the code's bits.
+Texts Refused(const Texts& function, const Texts& code_texts) {
   Texts t{"Error! Excel4("};
   t.insert(t.end(), function.begin(), function.end());
-  for (const auto& b : kBits)
-    if (code & b.bit) t.push_back(b.text);
+  t.insert(t.end(), code_texts.begin(), code_texts.end());
   return t;
 }
+
+// Return codes and the texts the gateway writes for them, written out.
+const struct Refusal {
+  int code;
+  Texts texts;
+} kRefusals[] = {
+    {1, {" Macro Halted\r"}},
+    {2, {" Invalid Function Number\r"}},
+    {4, {" Invalid Number of Arguments\r"}},
+    {8, {" Invalid XLOPER\r"}},
+    {16, {" Stack Overflow\r"}},
+    {32, {" Command failed\r"}},
+    {64, {" Uncalced cell\r"}},
+    {127, {" Macro Halted\r", " Invalid Function Number\r", " Invalid Number of Arguments\r",
+           " Invalid XLOPER\r", " Stack Overflow\r", " Command failed\r", " Uncalced cell\r"}},
+    {128, {}},  // no text of its own: the head alone
+};
 
 int CallInt(const char* name) {
   int value = -1;
@@ -128,8 +136,8 @@ TEST_F(AddIn, OpenRegistersTheFunctionAndCellsReachIt) {
   ExpectRegistration(0, false);
   ASSERT_EQ(HostRegistrationCount(), 1);
   const HostRegistration* r = HostRegistrationAt(0);
-  EXPECT_STREQ(r->texts[3], "kappa,t(empt)");
-  EXPECT_STREQ(r->texts[5], "KQA Tessarolind");
+  EXPECT_STREQ(r->texts[kColumnArgumentText], "kappa,t(empt)");
+  EXPECT_STREQ(r->texts[kColumnCategory], "KQA Tessarolind");
   EXPECT_EQ(r->procedure, HostAddInExport("LinExpT50"));
 
   double t50 = 0;
@@ -280,7 +288,8 @@ TEST_F(AddIn, WithoutItsNameNothingIsRegisteredOrFreed) {
 }
 
 TEST_F(AddIn, EntryPointsAnswerAsUsualWhenTheHostRefusesEverything) {
-  for (int code : {1, 2, 4, 8, 16, 32, 64, 127, 128}) {
+  for (const Refusal& refusal : kRefusals) {
+    const int code = refusal.code;
     HostReset();
     HostDebugCaptureBegin();
     HostScriptAllReturnCodes(code);
@@ -296,7 +305,7 @@ TEST_F(AddIn, EntryPointsAnswerAsUsualWhenTheHostRefusesEverything) {
     Texts expected;
     for (const Texts& function : {get_name, Texts{"88) callback failed:"}, alert, alert, get_name,
                                   Texts{"xlSpecial | ", "2) callback failed:"}}) {
-      const Texts d = Refused(function, code);
+      const Texts d = Refused(function, refusal.texts);
       expected.insert(expected.end(), d.begin(), d.end());
     }
     EXPECT_EQ(DebugMessages(), expected) << "code " << code;

@@ -99,9 +99,8 @@ foreach(flag DYNAMIC_BASE NX_COMPAT)
   endif()
 endforeach()
 
-# The greeting's and the trace text's buffers: in the shipped image both
-# functions load the guard and call the failure routine. The stripped image
-# has no names; the debug file of the same link gives their addresses.
+# The compiled code, found in the stripped image by the addresses that the
+# debug file of the same link gives.
 execute_process(COMMAND ${NM} -n ${DEBUG_FILE} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${DEBUG_FILE}")
@@ -110,22 +109,62 @@ function(symbol_address name out)
   string(REGEX MATCH "([0-9a-f]+) [A-Za-z] ${name}\n" line "${symbols}")
   set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
+# The disassembly of a function, from its symbol to the next; empty when not found.
+function(function_body name out)
+  set(${out} "" PARENT_SCOPE)
+  string(REGEX MATCH "([0-9a-f]+) [A-Za-z] ${name}\n([0-9a-f]+) " pair "${symbols}")
+  if(pair STREQUAL "")
+    return()
+  endif()
+  execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn --start-address=0x${CMAKE_MATCH_1}
+    --stop-address=0x${CMAKE_MATCH_2} ${MODULE} OUTPUT_VARIABLE body RESULT_VARIABLE rc)
+  if(rc EQUAL 0)
+    set(${out} "${body}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The greeting's and the trace text's buffers: both functions load the guard
+# and call the failure routine.
 symbol_address("___stack_chk_guard" guard)
 symbol_address("___stack_chk_fail" fail)
 foreach(function "_xlAutoAdd@0" "__Z12TraceMessagePKcz")
-  string(REGEX MATCH "([0-9a-f]+) [A-Za-z] ${function}\n([0-9a-f]+) " pair "${symbols}")
-  set(start "${CMAKE_MATCH_1}")
-  set(stop "${CMAKE_MATCH_2}")
-  if(start STREQUAL "" OR guard STREQUAL "" OR fail STREQUAL "")
-    list(APPEND failures "no address for ${function} or the guard in ${DEBUG_FILE}")
-    continue()
-  endif()
-  execute_process(COMMAND ${OBJDUMP} -d --start-address=0x${start} --stop-address=0x${stop} ${MODULE}
-    OUTPUT_VARIABLE body RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0 OR NOT body MATCHES "0x${guard}" OR NOT body MATCHES "call +0x${fail}")
+  function_body(${function} body)
+  if(body STREQUAL "" OR guard STREQUAL "" OR fail STREQUAL "")
+    list(APPEND failures "no code for ${function} or no address of the guard in ${DEBUG_FILE}")
+  elseif(NOT body MATCHES "0x${guard}" OR NOT body MATCHES "call +0x${fail}")
     list(APPEND failures "${function} does not check the stack guard")
   endif()
 endforeach()
+
+# A failed check raises the fast-fail interrupt with code 2 (stack cookie),
+# after at most the test whether the system offers it, and before the call
+# that ends the process where it does not.
+function_body("___stack_chk_fail" body)
+if(NOT body MATCHES "^(.*)\tint +\\$0x29\n(.*)$")
+  list(APPEND failures "the failed stack check raises no int 0x29:\n${body}")
+else()
+  set(before "${CMAKE_MATCH_1}")
+  set(after "${CMAKE_MATCH_2}")
+  string(REGEX MATCHALL "\tcall" calls_before "${before}")
+  list(LENGTH calls_before calls_before)
+  if(NOT before MATCHES "\tmov +\\$0x2,%ecx\n[^\n]*$" OR calls_before GREATER 1
+     OR NOT after MATCHES "\tcall")
+    list(APPEND failures "the failed stack check does not raise int 0x29 with code 2 first, "
+                         "the process ended the old way after it:\n${body}")
+  endif()
+endif()
+
+# LinExpT50 runs no x87 instruction before the guard: the host's x87 state may
+# hold a pending exception.
+function_body("_LinExpT50@16" body)
+string(FIND "${body}" "\tcall" first_call)
+string(SUBSTRING "${body}" 0 ${first_call} before_call)
+string(REGEX MATCH "\t(f[a-z0-9]+|wait)[ \n]" x87 "${before_call}")
+if(body STREQUAL "" OR first_call EQUAL -1)
+  list(APPEND failures "no code with a call for _LinExpT50@16 in ${MODULE}")
+elseif(NOT x87 STREQUAL "")
+  list(APPEND failures "LinExpT50 runs an x87 instruction (${x87}) before the guard:\n${body}")
+endif()
 
 if(failures)
   list(JOIN failures "\n  " text)

@@ -23,8 +23,9 @@ TEST_F(Table, LoadWritesTheCountOfEveryText) {
     EXPECT_EQ(static_cast<unsigned char>(text[0]), expected[c]) << "column " << c;
     EXPECT_EQ(static_cast<int>(strlen(text + 1)), expected[c]) << "column " << c;
   }
-  EXPECT_STREQ(FunctionTable[0].texts[8] + 1, "Returns T(50%) for LinExp model given kappa and t(empt)");
-  EXPECT_STREQ(FunctionTable[0].texts[9] + 1, "(1+kappa*t50/tempt)*exp(-t50/tempt)=0.5");
+  EXPECT_STREQ(FunctionTable[0].texts[kColumnFunctionHelp] + 1,
+               "Returns T(50%) for LinExp model given kappa and t(empt)");
+  EXPECT_STREQ(FunctionTable[0].texts[kColumnArgumentHelp] + 1, "(1+kappa*t50/tempt)*exp(-t50/tempt)=0.5");
 }
 
 // A count cut to fewer than eight bits shows only on a text past 127

@@ -94,6 +94,20 @@ TEST(LinExpT50, IntervalEndsWhereThereIsNoHalfTime) {
   }
 }
 
+// The two figures are the formulas', and just past each the results are the
+// exact ends stated: the far end past the first, 0 past the second. (Just
+// below the first the half-time lies within the tolerance of the far end.)
+TEST(LinExpT50, ResultsLeaveTheHalfTimeAtTheStatedKappas) {
+  EXPECT_DOUBLE_EQ(kNoHalfTimeAbove, (0.5 * exp(10.0) - 1) / 10);
+  EXPECT_DOUBLE_EQ(kNearEndBetterAbove, (exp(10.0) - 1) / 10);
+  for (double tempt : {1.0, 3.5, -2.0}) {
+    SCOPED_TRACE(testing::Message() << "tempt " << tempt);
+    EXPECT_EQ(LinExpT50(kNoHalfTimeAbove * (1 + 1e-9), tempt), 10 * tempt);
+    EXPECT_EQ(LinExpT50(kNearEndBetterAbove * (1 - 1e-9), tempt), 10 * tempt);
+    EXPECT_EQ(LinExpT50(kNearEndBetterAbove * (1 + 1e-9), tempt), 0);
+  }
+}
+
 TEST(LinExpT50, PlainExponentialDiffersFromLn2ByTheSearchError) {
   EXPECT_NEAR(LinExpT50(0, 1) - log(2.0), -3.2e-7, 0.05e-7);
 }

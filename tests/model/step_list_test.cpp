@@ -42,11 +42,6 @@ struct Seeded {
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
-// Where the far end's residual changes sign, and where the far end stops
-// being the better end: (0.5 e^10 - 1)/10 and (e^10 - 1)/10.
-const double kNoHalfTimeAbove = 1101.2232897;
-const double kNearEndBetterAbove = 2202.5465795;
-
 double Tempt(Seeded& g) {
   switch (g.Below(8)) {
     case 0: return g.Signed(g.LogSpread(-1074, 1023));  // every binade, subnormal ones too

@@ -1,0 +1,123 @@
+// The figures the texts of the tree state (README, install guide, sheets,
+// chart, help texts) against the code's: a kappa stated "about", "≈", "kappa
+// =" or as a chart's line must be the code's figure rounded to the digits
+// the text gives. Every text file of the tree is read, wherever it lies. And
+// the README's search settings and examples are the code's.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/linexp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Statement {
+  std::string file;
+  std::string text;  // as written
+  double figure;     // the code's
+};
+
+std::string Rounded(double figure, size_t decimals) {
+  char text[64];
+  snprintf(text, sizeof text, "%.*f", static_cast<int>(decimals), figure);
+  return text;
+}
+
+bool IsText(const fs::path& p) {
+  static const char* const kKinds[] = {".md", ".txt", ".cpp", ".h", ".c", ".sh", ".gnuplot",
+                                       ".csv", ".py", ".cmake", ".awk", ".in"};
+  for (const char* kind : kKinds)
+    if (p.extension() == kind) return true;
+  return false;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+std::vector<Statement> StatementsIn(const fs::path& root) {
+  // The word before the figure, across a line break too.
+  static const std::regex kStated("(about|\xE2\x89\x88|kappa =|from|and)\\s+((1101|2202)\\.[0-9]+)");
+  std::vector<Statement> found;
+  fs::recursive_directory_iterator it(root), end;
+  for (; it != end; ++it) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory() && (name == ".git" || name == "build" || name == "dist")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file() || !IsText(it->path())) continue;
+    const std::string text = ReadFile(it->path());
+    for (std::sregex_iterator m(text.begin(), text.end(), kStated), last; m != last; ++m) {
+      const std::string figure = (*m)[2];
+      found.push_back({fs::relative(it->path(), root).string(), figure,
+                       figure.compare(0, 4, "1101") == 0 ? kNoHalfTimeAbove : kNearEndBetterAbove});
+    }
+  }
+  return found;
+}
+
+TEST(StatedFigures, AreTheCodesRoundedToTheDigitsShown) {
+  const std::vector<Statement> found = StatementsIn(KQA_SOURCE_DIR);
+  int in_readme[2] = {0, 0};
+  for (const Statement& s : found) {
+    const size_t decimals = s.text.size() - s.text.find('.') - 1;
+    EXPECT_EQ(s.text, Rounded(s.figure, decimals)) << s.file;
+    if (s.file == "README.md") ++in_readme[s.figure == kNoHalfTimeAbove ? 0 : 1];
+  }
+  // The README states both, so that a change of wording cannot hide them all.
+  EXPECT_GT(in_readme[0], 0);
+  EXPECT_GT(in_readme[1], 0);
+}
+
+// Every match of pattern in text, its first group; ADD_FAILURE when none.
+std::vector<std::string> Captures(const std::string& text, const char* pattern) {
+  const std::regex re(pattern);
+  std::vector<std::string> out;
+  for (std::sregex_iterator m(text.begin(), text.end(), re), last; m != last; ++m)
+    out.push_back((*m)[1]);
+  if (out.empty()) ADD_FAILURE() << "README states nothing of the form " << pattern;
+  return out;
+}
+
+// A figure as stated against the code's.
+void ExpectFigure(const std::string& stated, double figure) {
+  EXPECT_NEAR(strtod(stated.c_str(), nullptr), figure, 1e-12 * figure) << stated;
+}
+
+// The search's settings and the examples the README gives, from the code.
+TEST(StatedFigures, ReadmeSearchSettingsAndExamplesAreTheCodes) {
+  const std::string readme = ReadFile(fs::path(KQA_SOURCE_DIR) / "README.md");
+  for (const std::string& s : Captures(readme, "absolute tolerance of ([0-9.]+)"))
+    ExpectFigure(s, kT50Tolerance);
+  for (const std::string& s : Captures(readme, "at most ([0-9]+) steps"))
+    ExpectFigure(s, kT50Limit + 1);
+  for (const std::string& s : Captures(readme, "between 0 and ([0-9]+)\xC2\xB7tempt"))
+    ExpectFigure(s, kT50FarEndScale);
+  // Where the whole interval lies within the tolerance.
+  for (const std::string& s : Captures(readme, "\\|tempt\\| \xE2\x89\xA4 ([0-9.]+)"))
+    ExpectFigure(s, kT50Tolerance / kT50FarEndScale);
+  const std::regex example("`LinExpT50\\(([-0-9.]+), ([-0-9.]+)\\)` = ([-0-9.]+)");
+  int examples = 0;
+  for (std::sregex_iterator m(readme.begin(), readme.end(), example), last; m != last; ++m, ++examples) {
+    const double t50 = LinExpT50(strtod((*m)[1].str().c_str(), nullptr), strtod((*m)[2].str().c_str(), nullptr));
+    char shown[64];
+    snprintf(shown, sizeof shown, "%.9g", t50);
+    EXPECT_EQ((*m)[3].str(), shown) << (*m)[0];
+  }
+  EXPECT_GT(examples, 0);
+}
+
+}  // namespace
