@@ -62,7 +62,11 @@ bool ReadDecimalOrInfinity(const std::string& field, double* value) {
   if (*at == '-') ++at;
   if (std::strcmp(at, "inf") != 0) {
     const bool whole = SkipDigits(&at);
-    const bool fraction = *at == '.' && (++at, SkipDigits(&at));
+    bool fraction = false;
+    if (*at == '.') {
+      ++at;
+      fraction = SkipDigits(&at);
+    }
     if (!whole && !fraction) return false;
     if (*at == 'e' || *at == 'E') {
       ++at;
