@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
       !ReadResultRows(argv[2], &checkResults, &error) ||
       !ReadResultRows(argv[3], &curve, &error) || !MatchResults(cases, checkResults, &error) ||
       !AllFinite(checkResults, "check", &error) || !AllFinite(curve, "curve", &error) ||
-      !SameTempt(curve, &error))
+      !SameTempt(curve, &error) || !CurveSegmentsInOrder(curve, &error))
     return Fail(error);
   if (!ParseEpoch(argv[4], &epoch)) return Fail(std::string("not an epoch: ") + argv[4]);
 
@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
   properties.subject = const_cast<char*>("LinExpT50 in this host against the module's results");
   properties.created = epoch;
   lxw_error status = workbook_set_properties(workbook, &properties);
+  // Another program's save rounds the stored results; Excel then at least asks.
+  workbook_read_only_recommended(workbook);
   const WorkbookStyles styles = AddWorkbookStyles(workbook);
   if (status == LXW_NO_ERROR) status = WriteCheckSheet(workbook, styles, cases, checkResults);
   if (status == LXW_NO_ERROR) status = WriteCurveSheet(workbook, styles, curve);

@@ -47,9 +47,34 @@ bool ReadDataLines(const char* path, const char* header, std::vector<std::string
   return true;
 }
 
-// A whole field as a double; the results may be "inf", the caller decides.
-bool ParseNumber(const std::string& field, double* value) {
-  if (field.empty()) return false;
+bool SkipDigits(const char** at) {
+  const char* start = *at;
+  while (**at >= '0' && **at <= '9') ++*at;
+  return *at != start;
+}
+
+// A whole field as the host program writes a number: a decimal (an optional
+// minus, digits with an optional point, an optional exponent) or, for a
+// result beyond the largest double, "inf" or "-inf". No blanks, no plus
+// sign, no "nan", no hexadecimal: strtod would take them all.
+bool ReadDecimalOrInfinity(const std::string& field, double* value) {
+  const char* at = field.c_str();
+  if (*at == '-') ++at;
+  if (std::strcmp(at, "inf") != 0) {
+    const bool whole = SkipDigits(&at);
+    bool fraction = false;
+    if (*at == '.') {
+      ++at;
+      fraction = SkipDigits(&at);
+    }
+    if (!whole && !fraction) return false;
+    if (*at == 'e' || *at == 'E') {
+      ++at;
+      if (*at == '+' || *at == '-') ++at;
+      if (!SkipDigits(&at)) return false;
+    }
+    if (*at != '\0') return false;
+  }
   char* end = nullptr;
   *value = std::strtod(field.c_str(), &end);
   return *end == '\0';
@@ -70,9 +95,9 @@ bool ReadResultRows(const char* path, std::vector<ResultRow>* rows, std::string*
     ResultRow row{};
     if (first == std::string::npos || second == std::string::npos ||
         line.find(',', second + 1) != std::string::npos ||
-        !ParseNumber(line.substr(0, first), &row.kappa) ||
-        !ParseNumber(line.substr(first + 1, second - first - 1), &row.tempt) ||
-        !ParseNumber(line.substr(second + 1), &row.t50)) {
+        !ReadDecimalOrInfinity(line.substr(0, first), &row.kappa) ||
+        !ReadDecimalOrInfinity(line.substr(first + 1, second - first - 1), &row.tempt) ||
+        !ReadDecimalOrInfinity(line.substr(second + 1), &row.t50)) {
       *error = Where(path, i, line) + ": not three numbers";
       return false;
     }
@@ -89,8 +114,8 @@ bool ReadCheckCases(const char* path, std::vector<CheckCase>* cases, std::string
     size_t first = line.find(','), second = line.find(',', first + 1);
     CheckCase row{};
     if (first == std::string::npos || second == std::string::npos ||
-        !ParseNumber(line.substr(0, first), &row.kappa) ||
-        !ParseNumber(line.substr(first + 1, second - first - 1), &row.tempt) ||
+        !ReadDecimalOrInfinity(line.substr(0, first), &row.kappa) ||
+        !ReadDecimalOrInfinity(line.substr(first + 1, second - first - 1), &row.tempt) ||
         !std::isfinite(row.kappa) || !std::isfinite(row.tempt) || second + 1 == line.size()) {
       *error = Where(path, i, line) + ": not kappa,tempt,text";
       return false;

@@ -21,3 +21,11 @@ void WriteTextFormula(SheetCells* cells, int row, int col, const char* formula,
                       const char* cached, lxw_format* format) {
   Note(cells, worksheet_write_formula_str(cells->sheet, row, col, formula, format, cached));
 }
+
+std::string CellName(int row, int col) {
+  return std::string(1, static_cast<char>('A' + col)) + std::to_string(row + 1);
+}
+
+std::string AddInCall(const char* function, const std::string& arguments) {
+  return std::string("_xll.") + function + "(" + arguments + ")";
+}

@@ -2,6 +2,8 @@
 // sheet is written in one go and checked once.
 #pragma once
 
+#include <string>
+
 #include <xlsxwriter.h>
 
 struct SheetCells {
@@ -17,3 +19,10 @@ void WriteFormula(SheetCells* cells, int row, int col, const char* formula, doub
 void WriteTextFormula(SheetCells* cells, int row, int col, const char* formula,
                       const char* cached, lxw_format* format);
 void Note(SheetCells* cells, lxw_error error);
+
+// "B7" for row 6, column 1 (both from 0; columns A to Z).
+std::string CellName(int row, int col);
+// A call of a function that an add-in registered, as Excel stores it in a
+// file: under the add-in prefix. Stored bare, Excel may bind the name to
+// something else on load.
+std::string AddInCall(const char* function, const std::string& arguments);

@@ -16,9 +16,6 @@ WorkbookStyles AddWorkbookStyles(lxw_workbook* workbook) {
   format_set_border(styles.input, LXW_BORDER_THIN);
   format_set_border_color(styles.input, 0xBFBFBF);
 
-  styles.result = workbook_add_format(workbook);
-  format_set_num_format(styles.result, "0.00000000000000E+00");
-
   styles.agrees = workbook_add_format(workbook);
   format_set_num_format(styles.agrees, "\"yes\";\"yes\";\"no\"");
   format_set_align(styles.agrees, LXW_ALIGN_CENTER);

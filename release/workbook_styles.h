@@ -6,7 +6,6 @@
 struct WorkbookStyles {
   lxw_format* header;  // the frozen first row
   lxw_format* input;   // cells a user may change
-  lxw_format* result;  // a T50: fifteen significant digits, as many as Excel shows
   lxw_format* agrees;  // 1 or 0, shown as yes / no
   lxw_format* note;    // explanations
   lxw_format* title;   // the first line of an explanation

@@ -9,6 +9,7 @@ KQA_BUILD_PACKAGES=(cmake make g++ git libgtest-dev googletest g++-mingw-w64-i68
 # follows the default clang).
 KQA_FUZZ_PACKAGES=(cmake make git clang libclang-rt-dev)
 KQA_TEST_PACKAGES=("${KQA_BUILD_PACKAGES[@]}" "${KQA_FUZZ_PACKAGES[@]}" valgrind)
+KQA_SIGN_PACKAGES=(osslsigncode openssl)  # signing a release; its test makes a certificate
 
 kqa_missing_packages() {
   local p

@@ -31,20 +31,26 @@ kqa_module_results() {
   mv "$out.part" "$out"
 }
 
-# kqa_build_xlsxwriter DIR: a static libxlsxwriter in DIR/prefix, built once from
-# Debian's source package. Debian's binary package writes numbers with 16
-# significant digits, which loses bits; its own shortest round-trip formatting
-# (USE_DTOA_LIBRARY) keeps every bit.
+# kqa_build_xlsxwriter DIR: a static libxlsxwriter in DIR/prefix, built from
+# Debian's source package, once for each form of our patch. Debian's binary
+# package writes numbers with 16 significant digits, which loses bits; its own
+# shortest round-trip formatting (USE_DTOA_LIBRARY) keeps every bit. The patch
+# makes a chart cache its formula cells' values, which the library leaves 0.
 kqa_build_xlsxwriter() {
-  local dir=$1
+  local dir=$1 patch=$kqa_root/release/xlsxwriter_chart_cache.patch stamp patched
   mkdir -p "$dir" || return 1
+  patched=$(sha256sum <"$patch") || return 1
+  stamp=$dir/prefix/patch.sha256
   (  # one build at a time; a second run waits and finds it made
     flock 8 || exit 1
-    [ -f "$dir/prefix/lib/libxlsxwriter.a" ] && exit 0
-    kqa_ensure_source_index && kqa_unpack_source libxlsxwriter "$dir/src" &&
+    [ -f "$dir/prefix/lib/libxlsxwriter.a" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$patched" ] && exit 0
+    rm -rf "$dir/src/libxlsxwriter" "$dir/build" "$dir/prefix" &&
+      kqa_ensure_source_index && kqa_unpack_source libxlsxwriter "$dir/src" &&
+      patch -d "$dir/src/libxlsxwriter" -p1 --quiet <"$patch" &&
       cmake -S "$dir/src/libxlsxwriter" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_SHARED_LIBS=OFF -DUSE_DTOA_LIBRARY=ON -DCMAKE_INSTALL_PREFIX="$dir/prefix" &&
-      cmake --build "$dir/build" -j 4 && cmake --install "$dir/build"
+      cmake --build "$dir/build" -j "$(nproc)" && cmake --install "$dir/build" &&
+      echo "$patched" >"$stamp"
   ) 8>"$dir/.lock"
 }
 

@@ -1,12 +1,14 @@
 """LibreOffice Calc reads the check workbook in the release zip as it was
 written: its texts, its plain numbers and its formulas.
     check_libreoffice.py SOFFICE ZIP WORK_DIR
-LibreOffice does not know LinExpT50. By default it keeps the cached values of
-an .xlsx and calculates nothing on load; made to recalculate, it turns every
+LibreOffice does not know LinExpT50. It keeps a formula's add-in prefix
+"_xll." and writes the unknown name in small letters. By default it keeps the
+cached values of an .xlsx and calculates nothing on load: they must read as
+written (to LibreOffice's 15 digits). Made to recalculate, it turns every
 LinExpT50 cell and every cell that depends on one into #NAME?. So this reads
-the workbook both ways and compares only what neither depends on: texts and
-plain numbers as values, and every formula as its text. The cached values
-themselves are held against the module by check_workbook_values.py."""
+the workbook both ways; texts, plain numbers and every formula's text must
+read as written in both. The cached values' bits are held against the
+module by check_workbook_values.py."""
 
 import csv
 import decimal
@@ -77,26 +79,36 @@ def fifteen_digits(text: str):
     return {float(f"{x:.15g}"), float(half_up)}
 
 
+def shows_number(shown: str, written: str) -> bool:
+    try:
+        return float(shown) in fifteen_digits(written)
+    except ValueError:
+        return False
+
+
 def compare(sheet, values, formulas, mode):
     for ref, cell in sheet.cells.items():
         row, column = cell_position(ref)
         shown, formula = at(values, row, column), at(formulas, row, column)
         where = f"{mode}: {sheet.name}!{ref}"
         if cell.formula is not None:
-            # An unknown function's name comes back in small letters.
-            expected = "=" + cell.formula.replace("LinExpT50(", "linexpt50(")
+            # The add-in prefix stays; the unknown function's name comes back
+            # in small letters.
+            expected = "=" + cell.formula.replace("_xll.LinExpT50(", "_xll.linexpt50(")
             if formula != expected:
                 fail(f"{where}: formula {formula!r}, written {expected!r}")
+            if mode == "never" and cell.kind == "n" and not shows_number(shown, cell.value):
+                fail(f"{where}: the cached value {cell.value} reads {shown!r}")
+            if mode == "always" and "_xll.LinExpT50(" in cell.formula and shown != "#NAME?":
+                fail(f"{where}: recalculated without the add-in, reads {shown!r}")
         elif cell.kind == "s":
             if shown != cell.value or formula != cell.value:
                 fail(f"{where}: text {shown!r}, written {cell.value!r}")
         elif cell.kind == "n":
-            try:
-                same = float(shown) in fifteen_digits(cell.value) and float(formula) == float(shown)
-            except ValueError:
-                same = False
-            if not same:
+            if not shows_number(shown, cell.value) or not shows_number(formula, shown):
                 fail(f"{where}: number {shown!r}, written {cell.value}")
+        elif cell.kind == "blank" and (shown or formula):
+            fail(f"{where}: {shown!r} where a blank was written")
     written = {cell_position(ref) for ref in sheet.cells}
     for row, line in enumerate(values):
         for column, text in enumerate(line):
@@ -121,8 +133,9 @@ def main(soffice, zip_path, work):
             continue
         for sheet in sheets:
             compare(sheet, values[sheet.name], formulas[sheet.name], mode)
-        print(f"recalculation {mode}: LinExpT50 in Check!C2 reads {at(values['Check'], 1, 2)!r},"
-              f" the summary {at(values['Check'], 1, 7)!r}")
+        check = values["Check"]
+        print(f"recalculation {mode}: Check!C6 (LinExpT50) reads {at(check, 5, 2)!r},"
+              f" the count {at(check, 1, 0)!r}, the verdict {at(check, 0, 0)!r}")
     cells = sum(len(s.cells) for s in sheets)
     print(f"LibreOffice read {cells} cells as written, in both recalculation modes")
 

@@ -22,8 +22,10 @@ unzip -Z "$zip" | awk 'NR > 2 && $1 ~ /^[-d]/ && $1 != "-rw-r--r--" { bad = 1; p
 unzip -q "$zip" -d "$work/zip" || fail "cannot unzip"
 cd "$work/zip" || exit 1
 
-# The sums cover the other three entries, in order, and hold.
-sums=$(awk '{ print $2 }' SHA256SUMS | tr '\n' ' ' | sed 's/ $//')
+# The sums cover the other three entries, in order, and hold; CRLF, for
+# Notepad, which sha256sum -c reads too.
+[ "$(grep -c $'\r$' SHA256SUMS)" = 3 ] && [ "$(wc -l <SHA256SUMS)" = 3 ] || fail "SHA256SUMS is not 3 lines with CRLF"
+sums=$(tr -d '\r' <SHA256SUMS | awk '{ print $2 }' | tr '\n' ' ' | sed 's/ $//')
 [ "$sums" = "KQATessarolind.xll KQATessarolind-check.xlsx INSTALL.txt" ] || fail "SHA256SUMS lists '$sums'"
 sha256sum --quiet -c SHA256SUMS || fail "SHA256SUMS does not hold"
 
@@ -58,9 +60,16 @@ quote "\"$(sed -n 's/^ *category *\(.*\)$/\1/p' "$work/life.txt" | tr -d '\r')\"
 quote "\"$(sed -n 's/.*xlAddInManagerInfo(1) -> "\([^"]*\)".*/\1/p' "$work/life.txt")\""
 quote "$(sed -n 's/^ *description *\(.*\)$/\1/p' "$work/life.txt" | tr -d '\r')"
 for topic in 32-bit 64-bit "About Excel" Unblock "Trusted Locations" "Add-ins" "Browse..." \
-             "Insert Function" KQATessarolind-check.xlsx "no half-time" Untick; do
+             "Insert Function" KQATessarolind-check.xlsx "no half-time" Untick \
+             "Get-FileHash" "certutil -hashfile" antivirus \
+             "Require Application Add-ins to be signed by Trusted Publisher" \
+             "Disable all Application Add-ins" "read-only"; do
   quote "$topic"
 done
+# Each title's underline is as long as the title.
+awk '{ sub(/\r$/, "") } /^(=+|-+)$/ && NR > 1 && length($0) != length(previous) {
+       print "FAIL: the underline of \"" previous "\" is " length($0) " long, the title " length(previous); bad = 1 }
+     { previous = $0 } END { exit bad }' INSTALL.txt || failures=$((failures + 1))
 
 [ "$failures" = 0 ] && echo "the zip holds $names as it should"
 [ "$failures" = 0 ]
