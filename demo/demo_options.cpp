@@ -14,7 +14,8 @@ const char kDemoUsage[] =
     "exit status (the highest that applies):\n"
     "  0 all computed and written\n"
     "  1 some rows or arguments are not two numbers (the first 100 are named); the rest computed\n"
-    "  2 usage, or the input cannot be read (missing, a directory, a device, no permission)\n"
+    "  2 usage, or the input cannot be read (missing, a directory, a device, no permission,\n"
+    "    standard input closed): nothing computed\n"
     "  3 a step of the add-in's life failed; before the results, nothing is computed\n"
     "  4 a read error midway; the rows before it are written\n"
     "  5 a write error (full disk, closed pipe); the rows written before it stay\n";

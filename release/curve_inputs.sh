@@ -2,7 +2,7 @@
 # The curve's inputs, "kappa,tempt" with tempt 1: kappa from -1000 to 2500 in
 # steps of 5, and closer around the two ends of the half-time's range
 # (about 1101.22 and 2202.55), so that the chart draws both jumps steeply.
-set -eu
+set -euo pipefail
 export LC_ALL=C
 {
   seq -1000 5 2500
