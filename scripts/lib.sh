@@ -59,12 +59,21 @@ kqa_has_source_index() {
 KQA_SOURCE_INDEX_FILE=/etc/apt/sources.list.d/kqa-deb-src.sources
 
 # A deb-src entry beside each enabled deb entry of apt's own sources: the
-# same addresses, suites, components and keys, in deb822 form.
+# same addresses, suites, components and keys, in deb822 form. A one-line
+# entry for an address and suite that a deb822 entry has too is left out:
+# apt refuses one source with two different keys.
 kqa_source_entries() {
-  local f
+  local f sources=() covered
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && sources+=("$f")
+  done
+  covered=$(kqa_deb822_deb_entries "${sources[@]}" | awk '
+    tolower($1) == "uris:" { n = split($0, u, " ") }
+    tolower($1) == "suites:" { for (i = 2; i <= n; i++) for (k = 2; k <= NF; k++) { sub(/\/$/, "", u[i]); printf "|%s %s", u[i], $k } }
+    END { print "|" }')
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -f "$f" ] || continue
-    awk '$1 == "deb" {
+    awk -v covered="$covered" '$1 == "deb" {
       i = 2; signed = ""; trusted = ""
       if ($2 ~ /^\[/) {
         options = ""
@@ -76,6 +85,8 @@ kqa_source_entries() {
           if (o[k] ~ /^trusted=/) trusted = substr(o[k], 9)
         }
       }
+      uri = $i; sub(/\/$/, "", uri)
+      if (index(covered, "|" uri " " $(i + 1) "|")) next
       components = ""
       for (k = i + 2; k <= NF && $k !~ /^#/; k++) components = components (components == "" ? "" : " ") $k
       printf "Types: deb-src\nURIs: %s\nSuites: %s\n", $i, $(i + 1)
@@ -85,25 +96,28 @@ kqa_source_entries() {
       print ""
     }' "$f"
   done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk 'BEGIN { RS = ""; FS = "\n" }
-    {
-      deb = 0; enabled = 1; out = ""; skip = 0
-      for (i = 1; i <= NF; i++) {
-        line = $i
-        if (line ~ /^#/) continue
-        if (line ~ /^[ \t]/) { if (!skip) out = out line "\n"; continue }
-        name = tolower(line); sub(/:.*/, "", name)
-        value = line; sub(/^[^:]*:[ \t]*/, "", value)
-        skip = (name == "types" || name == "architectures")
-        if (name == "types" && (" " value " ") ~ /[ \t]deb[ \t]/) deb = 1
-        if (name == "enabled" && tolower(value) == "no") enabled = 0
-        if (!skip) out = out line "\n"
-      }
-      if (deb && enabled) printf "Types: deb-src\n%s\n", out
-    }' "$f"
-  done
+  kqa_deb822_deb_entries "${sources[@]}"
+}
+
+# The enabled deb stanzas of deb822 files, as deb-src stanzas.
+kqa_deb822_deb_entries() {
+  [ $# -gt 0 ] || return 0
+  awk 'BEGIN { RS = ""; FS = "\n" }
+  {
+    deb = 0; enabled = 1; out = ""; skip = 0
+    for (i = 1; i <= NF; i++) {
+      line = $i
+      if (line ~ /^#/) continue
+      if (line ~ /^[ \t]/) { if (!skip) out = out line "\n"; continue }
+      name = tolower(line); sub(/:.*/, "", name)
+      value = line; sub(/^[^:]*:[ \t]*/, "", value)
+      skip = (name == "types" || name == "architectures")
+      if (name == "types" && (" " value " ") ~ /[ \t]deb[ \t]/) deb = 1
+      if (name == "enabled" && tolower(value) == "no") enabled = 0
+      if (!skip) out = out line "\n"
+    }
+    if (deb && enabled) printf "Types: deb-src\n%s\n", out
+  }' "$@"
 }
 
 kqa_say() { echo "${kqa_script_name:-scripts}: $*" >&2; }
