@@ -157,6 +157,10 @@ kqa_prepare_system() {
   if ! apt-get -o DPkg::Lock::Timeout=600 update >>"$log" 2>&1; then
     cat "$log" >&2; rm -f "$log"
     kqa_say "apt-get update failed"
+    if [ $source = 1 ]; then  # leave apt as it was, not unable to read its sources
+      rm -f "$KQA_SOURCE_INDEX_FILE"
+      kqa_say "removed $KQA_SOURCE_INDEX_FILE again"
+    fi
     return 1
   fi
   if [ ${#missing[@]} -gt 0 ]; then
