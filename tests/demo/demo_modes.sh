@@ -71,7 +71,7 @@ expect_in err "tempt '+-1' is not a number"
 run 2 1 2 3
 expect_in err "usage:"
 expect_in err "exit status"
-expect_in err "5 a write error"
+expect_in err "5 writing standard output failed"
 run 2 --bogus
 expect_in err "usage:"
 
