@@ -325,5 +325,8 @@ kqa_wine_env() {
   [ -f "$WINEPREFIX/system.reg" ] && return 0
   mkdir -p "$(dirname "$WINEPREFIX")" || return 1
   kqa_say "making the checkout's Wine prefix, once ($WINEPREFIX: about 600 MB, 20 s)"
-  flock -o "$WINEPREFIX.lock" sh -c '[ -f "$1/system.reg" ] || wineboot -i >/dev/null 2>&1' sh "$WINEPREFIX"
+  # Wine's server writes the registry when it ends: waited for, so that the
+  # next run finds the prefix made.
+  flock -o "$WINEPREFIX.lock" sh -c '[ -f "$1/system.reg" ] || { wineboot -i && wineserver -w; } >/dev/null 2>&1' \
+    sh "$WINEPREFIX"
 }
