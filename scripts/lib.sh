@@ -51,6 +51,8 @@ kqa_missing_packages() {
   done
 }
 
+kqa_has_i386() { grep -qx i386 < <(dpkg --print-foreign-architectures); }
+
 kqa_has_source_index() {
   grep -qsE '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||
     grep -qsiE '^Types:.*[[:space:]]deb-src([[:space:]]|$)' /etc/apt/sources.list.d/*.sources
@@ -132,10 +134,7 @@ kqa_prepare_system() {
   read -r -a needs <<<"${KQA_SCRIPT_NEEDS[$script]}"
   mapfile -t packages < <(kqa_need_packages "${needs[@]}")
   mapfile -t missing < <(kqa_missing_packages "${packages[@]}")
-  if printf '%s\n' "${packages[@]}" | grep -q ':i386$' &&
-     ! dpkg --print-foreign-architectures | grep -qx i386; then
-    arch=1
-  fi
+  case " ${packages[*]} " in *":i386 "*) kqa_has_i386 || arch=1 ;; esac
   case " ${needs[*]} " in *" source "*) kqa_has_source_index || source=1 ;; esac
   [ ${#missing[@]} = 0 ] && [ $arch = 0 ] && [ $source = 0 ] && return 0
   if [ "$(id -u)" != 0 ]; then
@@ -166,8 +165,8 @@ kqa_prepare_system() {
   if [ ${#missing[@]} -gt 0 ]; then
     local size
     size=$(LC_ALL=C apt-get -o DPkg::Lock::Timeout=600 install --assume-no "${missing[@]}" 2>/dev/null |
-      sed -n -e 's/^Need to get \([^ ]* [^ ]*\).*/\1 to download/p' \
-             -e 's/^After this operation, \([^ ]* [^ ]*\) of additional.*/\1 on disk/p' | paste -sd, - | sed 's/,/, /')
+      sed -n -e 's/^Need to get \(.*\) of archives\.$/\1 to download/p' \
+             -e 's/^After this operation, \(.*\) of additional disk space.*/\1 on disk/p' | paste -sd';' - | sed 's/;/, /')
     kqa_say "installing ${#missing[@]} packages${size:+ ($size)}: ${missing[*]}"
     if ! DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}" >>"$log" 2>&1; then
       tail -n 40 "$log" >&2; rm -f "$log"
@@ -189,7 +188,7 @@ kqa_print_root_commands() {
     echo "Run these commands once as root (they set up every script: demo, test, package, bench,"
     echo "curve_picture; or, with sudo: sudo $kqa_root/scripts/setup), then run $kqa_script_name again:"
     echo
-    dpkg --print-foreign-architectures | grep -qx i386 || echo "dpkg --add-architecture i386"
+    kqa_has_i386 || echo "dpkg --add-architecture i386"
     if ! kqa_has_source_index; then
       echo "cat >$KQA_SOURCE_INDEX_FILE <<'EOF'"
       kqa_source_entries | sed '$ { /^$/d }'
@@ -324,6 +323,12 @@ kqa_wine_env() {
   done <"$kqa_root/cmake/wine_environment"
   [ -f "$WINEPREFIX/system.reg" ] && return 0
   mkdir -p "$(dirname "$WINEPREFIX")" || return 1
+  # Earlier versions made a prefix in each build directory: one is enough.
+  local stale
+  while IFS= read -r -d '' stale; do
+    kqa_say "removing $stale, a Wine prefix of one build directory (600 MB)"
+    rm -rf "$stale"
+  done < <(find "$kqa_root/build" -mindepth 2 -type d -name wineprefix -prune -print0 2>/dev/null)
   kqa_say "making the checkout's Wine prefix, once ($WINEPREFIX: about 600 MB, 20 s)"
   # Wine's server writes the registry when it ends: waited for, so that the
   # next run finds the prefix made.
