@@ -326,7 +326,7 @@ kqa_wine_env() {
   # Earlier versions made a prefix in each build directory: one is enough.
   local stale
   while IFS= read -r -d '' stale; do
-    kqa_say "removing $stale, a Wine prefix of one build directory (600 MB)"
+    kqa_say "removing $stale, a Wine prefix of one build directory"
     rm -rf "$stale"
   done < <(find "$kqa_root/build" -mindepth 2 -type d -name wineprefix -prune -print0 2>/dev/null)
   kqa_say "making the checkout's Wine prefix, once ($WINEPREFIX: about 600 MB, 20 s)"
