@@ -167,7 +167,9 @@ kqa_prepare_system() {
     size=$(LC_ALL=C apt-get -o DPkg::Lock::Timeout=600 install --assume-no "${missing[@]}" 2>/dev/null |
       sed -n -e 's/^Need to get \(.*\) of archives\.$/\1 to download/p' \
              -e 's/^After this operation, \(.*\) of additional disk space.*/\1 on disk/p' | paste -sd';' - | sed 's/;/, /')
-    kqa_say "installing ${#missing[@]} packages${size:+ ($size)}: ${missing[*]}"
+    local count="${#missing[@]} packages"
+    [ ${#missing[@]} = 1 ] && count="1 package"
+    kqa_say "installing $count${size:+ ($size)}: ${missing[*]}"
     if ! DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}" >>"$log" 2>&1; then
       tail -n 40 "$log" >&2; rm -f "$log"
       kqa_say "installing the packages failed"
