@@ -53,27 +53,30 @@ kqa_missing_packages() {
 
 kqa_has_i386() { grep -qx i386 < <(dpkg --print-foreign-architectures); }
 
-kqa_has_source_index() {
-  grep -qsE '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||
-    grep -qsiE '^Types:.*[[:space:]]deb-src([[:space:]]|$)' /etc/apt/sources.list.d/*.sources
-}
+# apt's settings, and the deb-src entries the scripts add there.
+KQA_APT_DIR=/etc/apt
+KQA_SOURCE_INDEX_FILE=$KQA_APT_DIR/sources.list.d/kqa-deb-src.sources
 
-KQA_SOURCE_INDEX_FILE=/etc/apt/sources.list.d/kqa-deb-src.sources
+kqa_has_source_index() {  # kqa_has_source_index APT_DIR
+  local apt=$1
+  grep -qsE '^[[:space:]]*deb-src[[:space:]]' "$apt/sources.list" "$apt"/sources.list.d/*.list ||
+    grep -qsiE '^Types:(.*[[:space:]])?deb-src([[:space:]]|$)' "$apt"/sources.list.d/*.sources
+}
 
 # A deb-src entry beside each enabled deb entry of apt's own sources: the
 # same addresses, suites, components and keys, in deb822 form. A one-line
 # entry for an address and suite that a deb822 entry has too is left out:
 # apt refuses one source with two different keys.
-kqa_source_entries() {
-  local f sources=() covered
-  for f in /etc/apt/sources.list.d/*.sources; do
+kqa_source_entries() {  # kqa_source_entries APT_DIR
+  local apt=$1 f sources=() covered
+  for f in "$apt"/sources.list.d/*.sources; do
     [ -f "$f" ] && sources+=("$f")
   done
   covered=$(kqa_deb822_deb_entries "${sources[@]}" | awk '
     tolower($1) == "uris:" { n = split($0, u, " ") }
     tolower($1) == "suites:" { for (i = 2; i <= n; i++) for (k = 2; k <= NF; k++) { sub(/\/$/, "", u[i]); printf "|%s %s", u[i], $k } }
     END { print "|" }')
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  for f in "$apt/sources.list" "$apt"/sources.list.d/*.list; do
     [ -f "$f" ] || continue
     awk -v covered="$covered" '$1 == "deb" {
       i = 2; signed = ""; trusted = ""
@@ -135,7 +138,7 @@ kqa_prepare_system() {
   mapfile -t packages < <(kqa_need_packages "${needs[@]}")
   mapfile -t missing < <(kqa_missing_packages "${packages[@]}")
   case " ${packages[*]} " in *":i386 "*) kqa_has_i386 || arch=1 ;; esac
-  case " ${needs[*]} " in *" source "*) kqa_has_source_index || source=1 ;; esac
+  case " ${needs[*]} " in *" source "*) kqa_has_source_index "$KQA_APT_DIR" || source=1 ;; esac
   [ ${#missing[@]} = 0 ] && [ $arch = 0 ] && [ $source = 0 ] && return 0
   if [ "$(id -u)" != 0 ]; then
     kqa_print_root_commands "${missing[@]}"
@@ -149,8 +152,8 @@ kqa_prepare_system() {
   fi
   if [ $source = 1 ]; then
     kqa_say "adding $KQA_SOURCE_INDEX_FILE: a deb-src entry beside each deb entry of apt's sources, for apt-get source"
-    kqa_source_entries >"$KQA_SOURCE_INDEX_FILE" && [ -s "$KQA_SOURCE_INDEX_FILE" ] ||
-      { kqa_say "found no deb entry in /etc/apt to take a deb-src entry from"; rm -f "$KQA_SOURCE_INDEX_FILE" "$log"; return 1; }
+    kqa_source_entries "$KQA_APT_DIR" >"$KQA_SOURCE_INDEX_FILE" && [ -s "$KQA_SOURCE_INDEX_FILE" ] ||
+      { kqa_say "found no deb entry in $KQA_APT_DIR to take a deb-src entry from"; rm -f "$KQA_SOURCE_INDEX_FILE" "$log"; return 1; }
   fi
   kqa_say "updating apt's package lists (apt-get update)"
   if ! apt-get -o DPkg::Lock::Timeout=600 update >>"$log" 2>&1; then
@@ -191,9 +194,9 @@ kqa_print_root_commands() {
     echo "curve_picture; or, with sudo: sudo $kqa_root/scripts/setup), then run $kqa_script_name again:"
     echo
     kqa_has_i386 || echo "dpkg --add-architecture i386"
-    if ! kqa_has_source_index; then
+    if ! kqa_has_source_index "$KQA_APT_DIR"; then
       echo "cat >$KQA_SOURCE_INDEX_FILE <<'EOF'"
-      kqa_source_entries | sed '$ { /^$/d }'
+      kqa_source_entries "$KQA_APT_DIR" | sed '$ { /^$/d }'
       echo "EOF"
     fi
     echo "apt-get update"

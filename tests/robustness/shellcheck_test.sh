@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every shell script of the checkout, run or sourced, clean at shellcheck's
-# warning level: shellcheck_test.sh ROOT
+# warning level: shellcheck_test.sh ROOT SHELLCHECK
 set -uo pipefail
 root=$1
+shellcheck=$2
 scripts=()
 while IFS= read -r -d '' file; do
   first=
@@ -16,5 +17,5 @@ if [ ${#scripts[@]} -lt 10 ]; then
   exit 1
 fi
 # From the root, where the scripts' source directives point.
-(cd "$root" && shellcheck -x -S warning "${scripts[@]}") || exit 1
+(cd "$root" && "$shellcheck" -x -S warning "${scripts[@]}") || exit 1
 echo "${#scripts[@]} scripts clean"
