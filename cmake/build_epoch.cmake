@@ -1,25 +1,23 @@
 # The build date and time that the module carries, worked out at every
-# configure: KQA_SOURCE_DATE_EPOCH where it is given, else SOURCE_DATE_EPOCH,
-# else the time of the last commit, so that two builds of one commit give the
-# same module; in a tree without a commit (an unpacked archive, no git), the
-# time of the build, said so in the build output. The texts go into a
+# configure, so that two builds of one tree give the same module:
+# KQA_SOURCE_DATE_EPOCH where it is given, else what scripts/source_epoch
+# finds (SOURCE_DATE_EPOCH, the last commit, or in a tree without one the
+# newest file's time), which the scripts use too. The texts go into a
 # generated header, so that a new time rebuilds what shows it.
 set(KQA_SOURCE_DATE_EPOCH "" CACHE STRING
   "Build date and time of the module, in seconds since 1970 (empty: SOURCE_DATE_EPOCH, else the last commit's)")
 if(NOT KQA_SOURCE_DATE_EPOCH STREQUAL "")
   set(KQA_BUILD_EPOCH ${KQA_SOURCE_DATE_EPOCH})
-elseif(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(KQA_BUILD_EPOCH $ENV{SOURCE_DATE_EPOCH})
+  set(epoch_origin "KQA_SOURCE_DATE_EPOCH")
 else()
-  execute_process(COMMAND git log -1 --format=%ct
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    OUTPUT_VARIABLE KQA_BUILD_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
-    RESULT_VARIABLE git_result ERROR_QUIET)
-  if(NOT git_result EQUAL 0 OR NOT KQA_BUILD_EPOCH MATCHES "^[0-9]+$")
-    string(TIMESTAMP KQA_BUILD_EPOCH "%s" UTC)
-    message(NOTICE "No commit time (no git, or no repository): the module carries the time of "
-                   "this build. Set SOURCE_DATE_EPOCH for a reproducible build.")
+  execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../scripts/source_epoch ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE epoch_line OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_VARIABLE epoch_error RESULT_VARIABLE epoch_result)
+  if(NOT epoch_result EQUAL 0 OR NOT epoch_line MATCHES "^([0-9]+)\t(.*)$")
+    message(FATAL_ERROR "no build date: ${epoch_error}")
   endif()
+  set(KQA_BUILD_EPOCH ${CMAKE_MATCH_1})
+  set(epoch_origin "${CMAKE_MATCH_2}")
 endif()
 if(NOT KQA_BUILD_EPOCH MATCHES "^[0-9]+$")
   message(FATAL_ERROR "the build epoch is not a number of seconds: '${KQA_BUILD_EPOCH}'")
@@ -35,6 +33,7 @@ string(TIMESTAMP KQA_BUILD_TIME "%H:%M:%S" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 string(REGEX REPLACE "^0" " " day "${day}")
 set(KQA_BUILD_DATE "${month} ${day} ${year}")
+message(STATUS "Build date ${KQA_BUILD_DATE} ${KQA_BUILD_TIME} UTC, from ${epoch_origin}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_time.h.in ${CMAKE_BINARY_DIR}/generated/build_time.h @ONLY)
 
 # Gives a target the header "build_time.h".

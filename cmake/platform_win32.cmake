@@ -17,8 +17,7 @@ macro(kqa_add_gtest)
 endmacro()
 
 set(KQA_TEST_RUNNER ${CMAKE_CROSSCOMPILING_EMULATOR})
-# The environment Wine runs in: the one the scripts use too.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/wine_environment KQA_TEST_ENVIRONMENT)
-list(APPEND KQA_TEST_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+include(${CMAKE_CURRENT_LIST_DIR}/wine_environment.cmake)
+kqa_wine_environment(KQA_TEST_ENVIRONMENT ${PROJECT_SOURCE_DIR})
 # Found by the loader beside the test program.
 set(KQA_TEST_MODULE_FILE "$<TARGET_FILE_NAME:KQATessarolind>")

@@ -12,12 +12,15 @@ const char kDemoUsage[] =
     "  KAPPA TEMPT ...: T50 for each pair\n"
     "  --csv: rows 'kappa,tempt' in, 'kappa,tempt,t50' out as they are computed\n"
     "exit status (the highest that applies):\n"
-    "  0 all computed and written\n"
-    "  1 some rows or arguments are not two numbers (the first 100 are named); the rest computed\n"
-    "  2 usage, or the input cannot be read (missing, a directory, a device, no permission)\n"
-    "  3 a step of the add-in's life failed; before the results, nothing is computed\n"
-    "  4 a read error midway; the rows before it are written\n"
-    "  5 a write error (full disk, closed pipe); the rows written before it stay\n";
+    "  0 every row or pair computed and written\n"
+    "  1 some rows or arguments are not two numbers or are out of range (the first 100 are named);\n"
+    "    the rest computed\n"
+    "  2 usage error, or the input cannot be read (missing, a directory, a device, no permission,\n"
+    "    standard input closed): nothing computed\n"
+    "  3 a step of the add-in's life failed (load, registration, an entry point, host memory left\n"
+    "    over, the x87 control word changed); before the results, nothing is computed\n"
+    "  4 reading the input failed midway; the rows before it are written\n"
+    "  5 writing standard output failed (full disk, closed pipe); the rows written before it stay\n";
 
 namespace {
 

@@ -244,9 +244,9 @@ int main(int argc, char** argv) {
     lifecycle = stderr;
     std::string reason;
     if (!OpenInput(options.csvPath, &input, &reason)) {
-      fprintf(stderr, "demo: cannot read %s: %s\n%s",
+      fprintf(stderr, "demo: cannot read %s: %s\n",
               options.csvPath == "-" ? "standard input" : ("'" + SafeExcerpt(options.csvPath, 400) + "'").c_str(),
-              reason.c_str(), kDemoUsage);
+              reason.c_str());
       return kExitUsage;
     }
   }

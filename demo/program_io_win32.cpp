@@ -41,6 +41,20 @@ std::string Utf8(const wchar_t* text) {
   return s;
 }
 
+// Under Wine, names pass through the Unix locale's character set, and in any
+// but UTF-8 (no locale, POSIX, a locale not generated) a name outside ASCII
+// arrives garbled and is not found: Wine then cannot convert such a name.
+bool WineLosesNamesOutsideAscii() {
+  using UnixFileName = char*(__cdecl*)(const wchar_t*);
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  const FARPROC found = kernel ? GetProcAddress(kernel, "wine_get_unix_file_name") : nullptr;
+  if (!found) return false;  // Windows itself
+  char* converted = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(found))(L"Z:\\\u00e9\u03a9\u6570");
+  if (!converted) return true;
+  HeapFree(GetProcessHeap(), 0, converted);
+  return false;
+}
+
 // The name as the wide functions take it; a long one as a full path in the
 // \\?\ form, which lifts the limit of MAX_PATH characters.
 std::wstring WidePath(const std::string& name) {
@@ -121,7 +135,12 @@ bool OpenInput(const std::string& name, InputFile* file, std::string* reason) {
   const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    *reason = Reason(GetLastError());
+    const DWORD error = GetLastError();
+    *reason = Reason(error);
+    if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) &&
+        WineLosesNamesOutsideAscii())
+      *reason += "; if the name has characters outside ASCII: Wine passes them only in a UTF-8 locale, and this one "
+                 "is not (LANG and LC_* unset, POSIX, or a locale not generated): run with LC_ALL=C.UTF-8";
     return false;
   }
   if (GetFileType(h) != FILE_TYPE_DISK && GetFileType(h) != FILE_TYPE_PIPE) {

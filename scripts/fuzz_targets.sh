@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the names, for the scripts that source this
 # Sourced by scripts/test and scripts/fuzz: runs every libFuzzer target of the
 # fuzz preset for $1 seconds each, from its seed corpus in fuzz/corpus.
 KQA_FUZZ_TARGETS=(linexp counted_text entry_points call_host demo_input)

@@ -1,28 +1,26 @@
+# shellcheck shell=bash disable=SC2154  # kqa_root and KQA_JOBS, from scripts/lib.sh
 # Sourced by scripts/package and scripts/curve_picture, after scripts/lib.sh:
 # the module and the host program built for a release, the module's results
 # under Wine, and the workbook library.
 
-# kqa_ensure_source_index and kqa_unpack_source
+# kqa_unpack_source
+# shellcheck source=scripts/win32_bench_deps.sh
 . "$kqa_root/scripts/win32_bench_deps.sh"
 
-# What making a release needs: the module's cross build and Wine to run it,
-# Debian's source tools and zlib for the workbook library, and zip.
-KQA_RELEASE_PACKAGES=("${KQA_BUILD_PACKAGES[@]}" dpkg-dev zlib1g-dev zip)
-
-# kqa_build_release_module DIR EPOCH: the module and the host program in DIR,
-# their build date and time from EPOCH, and a Wine prefix beside them.
+# kqa_build_release_module DIR EPOCH LOG: the module and the host program in
+# DIR, their build date and time from EPOCH, and the Wine environment.
 kqa_build_release_module() {
-  local dir=$1 epoch=$2
-  (cd "$kqa_root" && cmake --preset win32 -B "$dir" -DKQA_SOURCE_DATE_EPOCH="$epoch") &&
-    cmake --build "$dir" -j 4 --target KQATessarolind kqa_host || return 1
-  kqa_wine_env "$dir"
+  local dir=$1 epoch=$2 log=$3
+  kqa_build_tree "$dir" "$log" --preset win32 -B "$dir" -DKQA_SOURCE_DATE_EPOCH="$epoch" \
+    -- KQATessarolind kqa_host || return 1
+  kqa_wine_env
 }
 
 # kqa_module_results DIR IN OUT: the module's T50 for the kappa,tempt rows of IN,
 # as the host program in DIR writes them (kappa,tempt,t50), under Wine.
 kqa_module_results() {
   local dir=$1 in=$2 out=$3
-  kqa_wine_env "$dir"
+  kqa_wine_env || return 1
   if ! wine "$dir/bin/kqa_host.exe" --csv "$in" >"$out.part" 2>"$out.log"; then
     cat "$out.log" >&2
     echo "the host program failed on $in" >&2
@@ -45,11 +43,11 @@ kqa_build_xlsxwriter() {
     flock 8 || exit 1
     [ -f "$dir/prefix/lib/libxlsxwriter.a" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$patched" ] && exit 0
     rm -rf "$dir/src/libxlsxwriter" "$dir/build" "$dir/prefix" &&
-      kqa_ensure_source_index && kqa_unpack_source libxlsxwriter "$dir/src" &&
+      kqa_unpack_source libxlsxwriter "$dir/src" &&
       patch -d "$dir/src/libxlsxwriter" -p1 --quiet <"$patch" &&
       cmake -S "$dir/src/libxlsxwriter" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_SHARED_LIBS=OFF -DUSE_DTOA_LIBRARY=ON -DCMAKE_INSTALL_PREFIX="$dir/prefix" &&
-      cmake --build "$dir/build" -j "$(nproc)" && cmake --install "$dir/build" &&
+      cmake --build "$dir/build" -j "$KQA_JOBS" && cmake --install "$dir/build" &&
       echo "$patched" >"$stamp"
   ) 8>"$dir/.lock"
 }

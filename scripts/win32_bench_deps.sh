@@ -1,26 +1,9 @@
-# Sourced by scripts/bench. Debian packages GSL and Google Benchmark for the
-# host only, so the Win32 benchmark builds both from Debian's source packages
-# with the project's mingw toolchain; Boost's solvers are headers and come
-# from the host's package as they are.
-
-# Makes apt-get source work: adds Debian's source index when none is listed.
-kqa_ensure_source_index() {
-  grep -rqs -E '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d && return 0
-  if [ "$(id -u)" != 0 ]; then
-    echo "no deb-src entry in /etc/apt; as root, add one and run apt-get update" >&2
-    return 1
-  fi
-  local suite
-  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  cat >/etc/apt/sources.list.d/kqa-debian-src.sources <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $suite
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  apt-get update >/dev/null 2>&1
-}
+# shellcheck shell=bash disable=SC2034  # KQA_WIN32_BENCH_ARGS, for scripts/bench
+# Sourced by scripts/bench and scripts/release_lib.sh (apt-get source works:
+# kqa_prepare_system sets up a deb-src entry first). Debian packages GSL and
+# Google Benchmark for the host only, so the Win32 benchmark builds both from
+# Debian's source packages with the project's mingw toolchain; Boost's solvers
+# are headers and come from the host's package as they are.
 
 # Unpacks the source package $1 into $2/$1 (once).
 kqa_unpack_source() {
@@ -34,25 +17,24 @@ kqa_unpack_source() {
 # kqa_win32_bench_deps ROOT TOOLCHAIN: static GSL and Google Benchmark for i686 mingw in
 # ROOT/prefix, and ROOT/boost-include/boost pointing at the host's Boost.
 kqa_win32_bench_deps() {
-  local root=$1 toolchain=$2 prefix=$1/prefix jobs
-  jobs=$(nproc)
+  local root=$1 toolchain=$2 prefix=$1/prefix
   if [ ! -f "$prefix/lib/libgsl.a" ]; then
-    kqa_ensure_source_index && kqa_unpack_source gsl "$root/src" || return 1
+    kqa_unpack_source gsl "$root/src" || return 1
     # The documentation is not in Debian's source; the library needs none of it.
     (cd "$root/src/gsl" &&
       ./configure --host=i686-w64-mingw32 CC=i686-w64-mingw32-gcc-posix \
         CFLAGS="-O2 -msse2 -mfpmath=sse" --disable-shared --prefix="$prefix" &&
       subdirs=$(sed -n 's/^SUBDIRS = //p' Makefile | sed 's/ doc$//') &&
-      make -j "$jobs" SUBDIRS="$subdirs" && make install SUBDIRS="$subdirs") || return 1
+      make -j "$KQA_JOBS" SUBDIRS="$subdirs" && make install SUBDIRS="$subdirs") || return 1
   fi
   if [ ! -f "$prefix/lib/libbenchmark.a" ]; then
-    kqa_ensure_source_index && kqa_unpack_source benchmark "$root/src" || return 1
+    kqa_unpack_source benchmark "$root/src" || return 1
     # Debian's patches leave the version to the caller.
     cmake -S "$root/src/benchmark" -B "$root/build/benchmark" --toolchain "$toolchain" \
       -DCMAKE_BUILD_TYPE=Release -DGIT_VERSION=0.0.0 -DBUILD_SHARED_LIBS=OFF \
       -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
       -DBENCHMARK_ENABLE_WERROR=OFF -DCMAKE_INSTALL_PREFIX="$prefix" &&
-      cmake --build "$root/build/benchmark" -j "$jobs" &&
+      cmake --build "$root/build/benchmark" -j "$KQA_JOBS" &&
       cmake --install "$root/build/benchmark" || return 1
   fi
   mkdir -p "$root/boost-include" && ln -sfn /usr/include/boost "$root/boost-include/boost"

@@ -71,13 +71,13 @@ expect_in err "tempt '+-1' is not a number"
 run 2 1 2 3
 expect_in err "usage:"
 expect_in err "exit status"
-expect_in err "5 a write error"
+expect_in err "5 writing standard output failed"
 run 2 --bogus
 expect_in err "usage:"
 
-# Unreadable input: exit 2 with the reason, nothing computed.
+# Unreadable input: exit 2 with the reason, nothing computed, no usage text.
 run 2 --csv "$work/missing.csv"
-expect_in err "usage:"
+expect_not_in err "usage:"
 expect_in err "no such file"
 expect_not_in err "xlAutoOpen"
 run 2 --csv "$work"
@@ -119,6 +119,19 @@ name="$work/Ωμέγα данные 数据.csv"
 printf '2,10\n' >"$name"
 run 0 --csv "$name"
 expect_out "2,10,24.773175159298862"
+# Under Wine in a locale that is not UTF-8 such a name cannot come through:
+# the message names the locale, and shows the name as it came, escaped.
+if [ -n "$runner" ]; then
+  wine_runner=$runner
+  for locale in POSIX xx_XX.UTF-8; do
+    runner="env LC_ALL=$locale $wine_runner"
+    run 2 --csv "$name"
+    expect_in err "UTF-8 locale"
+    expect_in err "$work/"
+    expect_not_in err "usage:"
+  done
+  runner=$wine_runner
+fi
 run 2 --csv "$work/esc$(printf '\033')[2J.csv"
 expect_in err "esc\\x1b[2J.csv"
 

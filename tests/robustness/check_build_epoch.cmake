@@ -1,9 +1,12 @@
 # The epoch the module is built with, taken from a throw-away project that
 # includes the build's own epoch file: the last commit's time at every
-# configure (a reused build directory follows new commits), SOURCE_DATE_EPOCH
-# over it, and the build's time where no commit is found, never 0.
+# configure (a reused build directory follows new commits), in a worktree too,
+# SOURCE_DATE_EPOCH over it; in an unpacked archive the commit's time from
+# the files, what .gitignore names left out, an edited file's time counted.
 # cmake -DEPOCH_FILE=... -DWORK_DIR=... -P check_build_epoch.cmake
 find_program(GIT git REQUIRED)
+find_program(TAR tar REQUIRED)
+find_program(TOUCH touch REQUIRED)
 set(failures "")
 file(REMOVE_RECURSE ${WORK_DIR})
 set(src ${WORK_DIR}/src)
@@ -25,14 +28,17 @@ function(commit_at seconds)
   run(${CMAKE_COMMAND} -E env GIT_AUTHOR_DATE=@${seconds} GIT_COMMITTER_DATE=@${seconds}
     ${GIT} -c user.name=probe -c user.email=probe@example.invalid commit -q -m ${seconds})
 endfunction()
-function(expect_epoch what expected)  # expect_epoch WHAT EXPECTED [ENV=VALUE]
+function(expect_epoch_in tree what expected)  # expect_epoch_in TREE WHAT EXPECTED [ENV=VALUE]
   run(${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH ${ARGN}
-    ${CMAKE_COMMAND} -S ${src} -B ${bin})
-  file(READ ${bin}/epoch.txt got)
+    ${CMAKE_COMMAND} -S ${tree} -B ${tree}/build)
+  file(READ ${tree}/build/epoch.txt got)
   if(NOT got STREQUAL expected)
     set(failures "${failures}\n  ${what}: epoch '${got}', not '${expected}'" PARENT_SCOPE)
   endif()
 endfunction()
+macro(expect_epoch what expected)
+  expect_epoch_in(${src} "${what}" ${expected} ${ARGN})
+endmacro()
 
 run(${GIT} init -q)
 commit_at(1000000000)
@@ -41,16 +47,21 @@ commit_at(1100000000)
 expect_epoch("configure after a new commit" 1100000000)
 expect_epoch("SOURCE_DATE_EPOCH set" 42 SOURCE_DATE_EPOCH=42)
 
-# No repository above the tree either: an unpacked archive.
-file(REMOVE_RECURSE ${src}/.git)
-string(TIMESTAMP before "%s" UTC)
-run(${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH GIT_CEILING_DIRECTORIES=${WORK_DIR}
-  ${CMAKE_COMMAND} -S ${src} -B ${bin})
-file(READ ${bin}/epoch.txt got)
-string(TIMESTAMP after "%s" UTC)
-if(NOT got MATCHES "^[0-9]+$" OR got LESS before OR got GREATER after)
-  set(failures "${failures}\n  no commit: epoch '${got}', not the build's time (${before} to ${after})")
-endif()
+run(${GIT} worktree add -q --detach ${WORK_DIR}/worktree)
+expect_epoch_in(${WORK_DIR}/worktree "a worktree (.git a file)" 1100000000)
+
+# An unpacked archive, no .git, inside the project's own checkout.
+file(WRITE ${src}/.gitignore "/build/\n__pycache__/\n")
+run(${GIT} add .gitignore)
+commit_at(1200000000)
+set(archive ${WORK_DIR}/archive)
+file(MAKE_DIRECTORY ${archive})
+run(${GIT} archive -o ${WORK_DIR}/archive.tar HEAD)
+run(${TAR} -xf ${WORK_DIR}/archive.tar -C ${archive})
+file(WRITE ${archive}/__pycache__/made.pyc "")
+expect_epoch_in(${archive} "an archive, with the build's output newer" 1200000000)
+run(${TOUCH} -d @1300000000 ${archive}/CMakeLists.txt)
+expect_epoch_in(${archive} "an archive with an edited file" 1300000000)
 
 if(failures)
   message(FATAL_ERROR "build epoch:${failures}")
