@@ -1,4 +1,4 @@
-#include "demo/safe_text.h"
+#include "kqa_host/csv/safe_text.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "demo/demo_options.h"
+#include "kqa_host/program/options.h"
 
 #include <string.h>
 
-#include "demo/number_text.h"
-#include "demo/safe_text.h"
+#include "kqa_host/number_text/number_text.h"
+#include "kqa_host/csv/safe_text.h"
 
-const char kDemoUsage[] =
-    "usage: demo [--native] [KAPPA TEMPT ...]\n"
-    "       demo [--native] --csv FILE    (FILE '-' reads standard input)\n"
+const char kHostUsage[] =
+    "usage: kqa_host [KAPPA TEMPT ...]\n"
+    "       kqa_host --csv FILE    (FILE '-' reads standard input)\n"
     "  no arguments: a table of representative cases\n"
     "  KAPPA TEMPT ...: T50 for each pair\n"
     "  --csv: rows 'kappa,tempt' in, 'kappa,tempt,t50' out as they are computed\n"
@@ -28,8 +28,8 @@ std::string Complaint(const char* what, const std::string& text, NumberRead read
 
 }  // namespace
 
-DemoOptions ParseDemoOptions(int argc, const char* const* argv) {
-  DemoOptions o;
+HostOptions ParseHostOptions(int argc, const char* const* argv) {
+  HostOptions o;
   std::vector<std::string> numbers;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
@@ -40,10 +40,8 @@ DemoOptions ParseDemoOptions(int argc, const char* const* argv) {
         o.usageError = "--csv needs a file name";
         return o;
       }
-      o.mode = DemoMode::kCsv;
+      o.mode = HostMode::kCsv;
       o.csvPath = argv[++i];
-    } else if (strcmp(a, "--native") == 0) {
-      // chosen by the script that starts the host; nothing to do here
     } else if (a[0] == '-' && a[1] != '\0' && !number_like) {
       o.usageError = "unknown option " + SafeExcerpt(a);
       return o;
@@ -51,7 +49,7 @@ DemoOptions ParseDemoOptions(int argc, const char* const* argv) {
       numbers.push_back(a);
     }
   }
-  if (o.mode == DemoMode::kCsv) {
+  if (o.mode == HostMode::kCsv) {
     if (!numbers.empty()) o.usageError = "--csv takes no number arguments";
     return o;
   }
@@ -60,7 +58,7 @@ DemoOptions ParseDemoOptions(int argc, const char* const* argv) {
     o.usageError = "numbers come in pairs: KAPPA TEMPT";
     return o;
   }
-  o.mode = DemoMode::kPairs;
+  o.mode = HostMode::kPairs;
   for (size_t i = 0; i < numbers.size(); i += 2) {
     NumberPair p;
     const NumberRead k = ReadNumber(numbers[i], &p.kappa);

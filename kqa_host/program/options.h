@@ -1,13 +1,13 @@
-// The demo's command line.
+// The host program's command line.
 #pragma once
 
 #include <string>
 #include <vector>
 
-enum class DemoMode { kTable, kPairs, kCsv };
+enum class HostMode { kTable, kPairs, kCsv };
 
 // Exit statuses; when several apply, the highest.
-enum DemoExitStatus {
+enum HostExitStatus {
   kExitComplete = 0,    // every row or pair computed and written
   kExitBadRows = 1,     // some rows or arguments are not two numbers; the rest computed
   kExitUsage = 2,       // usage, or the input cannot be read: nothing computed
@@ -20,14 +20,14 @@ struct NumberPair {
   double kappa, tempt;
 };
 
-struct DemoOptions {
-  DemoMode mode = DemoMode::kTable;
+struct HostOptions {
+  HostMode mode = HostMode::kTable;
   std::string csvPath;             // "-" for standard input
   std::vector<NumberPair> pairs;   // the pairs whose two members are numbers
   std::vector<std::string> badArguments;  // messages, one per argument that is no number or out of range
   std::string usageError;          // set: print the usage, exit status 2
 };
 
-DemoOptions ParseDemoOptions(int argc, const char* const* argv);
+HostOptions ParseHostOptions(int argc, const char* const* argv);
 
-extern const char kDemoUsage[];
+extern const char kHostUsage[];

@@ -4,8 +4,8 @@
 #include <shellapi.h>
 #include <stdio.h>
 
-#include "demo/device_names.h"
-#include "demo/program_io.h"
+#include "kqa_host/platform_io/device_names.h"
+#include "kqa_host/platform_io/program_io.h"
 
 namespace {
 

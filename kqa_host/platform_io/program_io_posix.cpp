@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "demo/program_io.h"
+#include "kqa_host/platform_io/program_io.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the host program in each of its modes, and as a hostile user would:
-# demo_modes.sh PROGRAM [RUNNER]
+# modes.sh PROGRAM [RUNNER]
 # A check that fails is reported and the others still run (hence no errexit);
 # the exit status counts them.
 set -uo pipefail

@@ -1,4 +1,4 @@
-#include "demo/number_text.h"
+#include "kqa_host/number_text/number_text.h"
 
 #include <string.h>
 

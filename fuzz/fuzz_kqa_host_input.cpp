@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "demo/csv_batch.h"
-#include "demo/demo_options.h"
-#include "demo/number_text.h"
+#include "kqa_host/csv/csv_batch.h"
+#include "kqa_host/program/options.h"
+#include "kqa_host/number_text/number_text.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void CheckBatch(const uint8_t* data, size_t size) {
 }
 
 void CheckArguments(const uint8_t* data, size_t size) {
-  std::vector<std::string> texts(1, "demo");
+  std::vector<std::string> texts(1, "kqa_host");
   texts.emplace_back();
   for (size_t i = 0; i < size; ++i) {
     if (data[i] == 0) texts.emplace_back();
@@ -108,9 +108,9 @@ void CheckArguments(const uint8_t* data, size_t size) {
   }
   std::vector<const char*> argv;
   for (const std::string& t : texts) argv.push_back(t.c_str());
-  const DemoOptions o = ParseDemoOptions(static_cast<int>(argv.size()), argv.data());
+  const HostOptions o = ParseHostOptions(static_cast<int>(argv.size()), argv.data());
   if (!o.usageError.empty()) return;
-  if (o.mode == DemoMode::kPairs) Check(!o.pairs.empty() || !o.badArguments.empty());
+  if (o.mode == HostMode::kPairs) Check(!o.pairs.empty() || !o.badArguments.empty());
   for (const std::string& m : o.badArguments)
     for (char c : m) Check((c >= 0x20 && c != 0x7F) || (c & 0x80));
 }

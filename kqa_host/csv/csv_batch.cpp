@@ -1,4 +1,4 @@
-#include "demo/csv_batch.h"
+#include "kqa_host/csv/csv_batch.h"
 
 #include <string.h>
 
@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "demo/number_text.h"
-#include "demo/safe_text.h"
+#include "kqa_host/number_text/number_text.h"
+#include "kqa_host/csv/safe_text.h"
 
 // Three stages, each on its own thread, hand on batches of rows through a
 // ring of slots: reading and parsing, evaluation (on the calling thread, one

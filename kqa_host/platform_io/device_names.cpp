@@ -1,4 +1,4 @@
-#include "demo/device_names.h"
+#include "kqa_host/platform_io/device_names.h"
 
 namespace {
 

@@ -9,53 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "demo/csv_batch.h"
-#include "demo/demo_options.h"
-#include "demo/number_text.h"
+#include "kqa_host/csv/csv_batch.h"
+#include "kqa_host/number_text/number_text.h"
 
 namespace {
-
-DemoOptions Parse(std::vector<const char*> args) {
-  args.insert(args.begin(), "demo");
-  return ParseDemoOptions(static_cast<int>(args.size()), args.data());
-}
-
-TEST(DemoOptions, ModesFromTheArguments) {
-  EXPECT_EQ(Parse({}).mode, DemoMode::kTable);
-  EXPECT_EQ(Parse({"--native"}).mode, DemoMode::kTable);
-
-  const DemoOptions pairs = Parse({"2", "10", "-1", "-1e-3"});
-  EXPECT_TRUE(pairs.usageError.empty());
-  ASSERT_EQ(pairs.mode, DemoMode::kPairs);
-  ASSERT_EQ(pairs.pairs.size(), 2u);
-  EXPECT_EQ(pairs.pairs[1].kappa, -1);
-  EXPECT_EQ(pairs.pairs[1].tempt, -1e-3);
-
-  const DemoOptions csv = Parse({"--csv", "-"});
-  EXPECT_EQ(csv.mode, DemoMode::kCsv);
-  EXPECT_EQ(csv.csvPath, "-");
-}
-
-TEST(DemoOptions, UsageErrors) {
-  for (auto args : std::vector<std::vector<const char*>>{
-           {"1"}, {"1", "2", "3"}, {"--bogus"}, {"-x", "1"}, {"--csv"}, {"--csv", "f", "1", "2"}}) {
-    EXPECT_FALSE(Parse(args).usageError.empty()) << args.size();
-  }
-  EXPECT_EQ(Parse({"--\x1b[2J"}).usageError, "unknown option --\\x1b[2J");
-}
-
-TEST(DemoOptions, ArgumentsThatAreNoNumbersAreNamedAndTheRestKept) {
-  const DemoOptions o = Parse({"2", "x", "1", "1", "y", "1", "+-1", "1", "-1e400", "1", "1", "1e-400"});
-  EXPECT_TRUE(o.usageError.empty());
-  ASSERT_EQ(o.pairs.size(), 1u);
-  EXPECT_EQ(o.pairs[0].kappa, 1);
-  ASSERT_EQ(o.badArguments.size(), 5u);
-  EXPECT_EQ(o.badArguments[0], "tempt 'x' is not a number");
-  EXPECT_EQ(o.badArguments[1], "kappa 'y' is not a number");
-  EXPECT_EQ(o.badArguments[2], "kappa '+-1' is not a number");
-  EXPECT_EQ(o.badArguments[3], "kappa '-1e400' is out of the range of a double");
-  EXPECT_EQ(o.badArguments[4], "tempt '1e-400' is out of the range of a double");
-}
 
 // --- the batch, with sources and sinks that can fail on purpose ---
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "demo/decimal_reader.h"
+#include "kqa_host/number_text/decimal_reader.h"
 
 // A whole field as a number; blanks around it are allowed.
 NumberRead ReadNumber(std::string_view text, double* out);

@@ -1,4 +1,4 @@
-#include "demo/decimal_reader.h"
+#include "kqa_host/number_text/decimal_reader.h"
 
 #include <stdint.h>
 #include <string.h>

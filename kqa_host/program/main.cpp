@@ -1,18 +1,18 @@
 // The add-in's life in the substitute host, as a user of the spreadsheet host
 // would see it, with T50 for a table of cases, for given pairs, or for a CSV file.
 // Results come only from the function the add-in registered; every failed step
-// is named and changes the exit status (demo_options.h).
+// is named and changes the exit status (options.h).
 #include <stdio.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
-#include "demo/csv_batch.h"
-#include "demo/demo_options.h"
-#include "demo/number_text.h"
-#include "demo/program_io.h"
-#include "demo/safe_text.h"
+#include "kqa_host/csv/csv_batch.h"
+#include "kqa_host/program/options.h"
+#include "kqa_host/number_text/number_text.h"
+#include "kqa_host/platform_io/program_io.h"
+#include "kqa_host/csv/safe_text.h"
 #include "model/linexp.h"
 #include "substitute_host/substitute_host.h"
 
@@ -26,7 +26,7 @@ void Raise(int s) {
 }
 
 void LifeFailed(const std::string& what) {
-  fprintf(stderr, "demo: %s\n", what.c_str());
+  fprintf(stderr, "kqa_host: %s\n", what.c_str());
   Raise(kExitAddInLife);
 }
 
@@ -150,15 +150,15 @@ void RunCsv(InputFile* input, const std::string& name) {
     case BatchEnd::kComplete: break;
     case BatchEnd::kReadError:
       if (r.lines == 0) {  // not one line could be read
-        fprintf(stderr, "demo: cannot read %s: %s\n", shown.c_str(), r.reason.c_str());
+        fprintf(stderr, "kqa_host: cannot read %s: %s\n", shown.c_str(), r.reason.c_str());
         Raise(kExitUsage);
       } else {
-        fprintf(stderr, "demo: reading %s failed after line %lld: %s\n", shown.c_str(), r.lines, r.reason.c_str());
+        fprintf(stderr, "kqa_host: reading %s failed after line %lld: %s\n", shown.c_str(), r.lines, r.reason.c_str());
         Raise(kExitReadError);
       }
       break;
     case BatchEnd::kWriteError:
-      fprintf(stderr, "demo: writing standard output failed: %s\n", r.reason.c_str());
+      fprintf(stderr, "kqa_host: writing standard output failed: %s\n", r.reason.c_str());
       Raise(kExitWriteError);
       break;
     case BatchEnd::kEvaluationFailed:
@@ -193,7 +193,7 @@ bool OpenAddIn() {
   ShowRegistration();
   double probe;
   if (!HostEvaluate("LinExpT50", 0, 1, &probe)) {
-    LifeFailed("LinExpT50 is not registered: " + RegistrationFailure() + "\ndemo: nothing computed");
+    LifeFailed("LinExpT50 is not registered: " + RegistrationFailure() + "\nkqa_host: nothing computed");
     return false;
   }
   return status < kExitAddInLife;
@@ -234,24 +234,24 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args = ProgramArguments(argc, argv);
   std::vector<const char*> arg_texts;
   for (const std::string& a : args) arg_texts.push_back(a.c_str());
-  const DemoOptions options = ParseDemoOptions(static_cast<int>(arg_texts.size()), arg_texts.data());
+  const HostOptions options = ParseHostOptions(static_cast<int>(arg_texts.size()), arg_texts.data());
   if (!options.usageError.empty()) {
-    fprintf(stderr, "demo: %s\n%s", options.usageError.c_str(), kDemoUsage);
+    fprintf(stderr, "kqa_host: %s\n%s", options.usageError.c_str(), kHostUsage);
     return kExitUsage;
   }
   InputFile input = {};
-  if (options.mode == DemoMode::kCsv) {
+  if (options.mode == HostMode::kCsv) {
     lifecycle = stderr;
     std::string reason;
     if (!OpenInput(options.csvPath, &input, &reason)) {
-      fprintf(stderr, "demo: cannot read %s: %s\n%s",
+      fprintf(stderr, "kqa_host: cannot read %s: %s\n%s",
               options.csvPath == "-" ? "standard input" : ("'" + SafeExcerpt(options.csvPath, 400) + "'").c_str(),
-              reason.c_str(), kDemoUsage);
+              reason.c_str(), kHostUsage);
       return kExitUsage;
     }
   }
   for (const std::string& m : options.badArguments) {
-    fprintf(stderr, "demo: %s\n", m.c_str());
+    fprintf(stderr, "kqa_host: %s\n", m.c_str());
     Raise(kExitBadRows);
   }
 
@@ -272,9 +272,9 @@ int main(int argc, char** argv) {
     fprintf(lifecycle, "xlAutoAdd -> %d\n", CallStep("xlAutoAdd"));
     ShowAlertsFrom(alerts);
 
-    if (options.mode == DemoMode::kCsv) {
+    if (options.mode == HostMode::kCsv) {
       RunCsv(&input, options.csvPath);
-    } else if (options.mode == DemoMode::kPairs) {
+    } else if (options.mode == HostMode::kPairs) {
       printf("LinExpT50(kappa, tempt), evaluated through the registered function:\n");
       PrintPairs(options.pairs);
     } else {
@@ -288,9 +288,9 @@ int main(int argc, char** argv) {
     fprintf(lifecycle, "unloaded\n");
   }
   ShowDebugOutput();
-  if (options.mode == DemoMode::kCsv) CloseInput(&input);
+  if (options.mode == HostMode::kCsv) CloseInput(&input);
   if (fflush(stdout) != 0 || ferror(stdout)) {
-    fprintf(stderr, "demo: writing standard output failed\n");
+    fprintf(stderr, "kqa_host: writing standard output failed\n");
     Raise(kExitWriteError);
   }
   return status;

@@ -6,10 +6,10 @@
 #include <random>
 #include <string>
 
-#include "demo/device_names.h"
-#include "demo/number_text.h"
-#include "demo/safe_text.h"
-#include "tests/demo/hard_decimals.h"
+#include "kqa_host/platform_io/device_names.h"
+#include "kqa_host/number_text/number_text.h"
+#include "kqa_host/csv/safe_text.h"
+#include "tests/kqa_host/hard_decimals.h"
 #include "tests/support/double_bits.h"
 
 namespace {
