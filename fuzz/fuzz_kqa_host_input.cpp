@@ -22,8 +22,7 @@ void Check(bool ok) {
 
 void CheckNumber(const std::string& text) {
   double x = 0;
-  ShortDecimal form;
-  const NumberRead r = ReadDecimal(text.data(), text.data() + text.size(), &x, &form);
+  const NumberRead r = ReadDecimal(text.data(), text.data() + text.size(), &x);
   const bool plain = !text.empty() && text.find_first_not_of("0123456789+-.eE") == std::string::npos;
   errno = 0;
   char* end = nullptr;
@@ -39,9 +38,8 @@ void CheckNumber(const std::string& text) {
     return;
   }
   Check(memcmp(&x, &reference, sizeof x) == 0);
-  char shortest[kShortestMax], echo[kShortestMax];
+  char shortest[kShortestMax];
   const std::string s(shortest, WriteShortest(shortest, x));
-  Check(s == std::string(echo, WriteShortestRead(echo, x, form)));
   double back = 0;
   Check(ReadNumber(s, &back) == NumberRead::kNumber && memcmp(&back, &x, sizeof x) == 0);
 }
@@ -88,8 +86,9 @@ void CheckBatch(const uint8_t* data, size_t size) {
     const size_t c1 = line.find(','), c2 = line.find(',', c1 + 1);
     Check(c1 != std::string::npos && c2 != std::string::npos);
     double k = 0, t = 0, d = 0;
-    Check(ParseNumber(line.substr(0, c1), &k) && ParseNumber(line.substr(c1 + 1, c2 - c1 - 1), &t) &&
-          ParseNumber(line.substr(c2 + 1), &d));
+    Check(ReadNumber(line.substr(0, c1), &k) == NumberRead::kNumber &&
+          ReadNumber(line.substr(c1 + 1, c2 - c1 - 1), &t) == NumberRead::kNumber &&
+          ReadNumber(line.substr(c2 + 1), &d) == NumberRead::kNumber);
     const double want = k - t;
     Check(memcmp(&d, &want, sizeof d) == 0 || (isnan(d) && isnan(want)));
     ++rows;

@@ -4,7 +4,7 @@
 kqa_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building the module, the substitute host and the tests takes.
-KQA_BUILD_PACKAGES=(cmake make g++ git libgtest-dev googletest g++-mingw-w64-i686 wine wine32:i386)
+KQA_BUILD_PACKAGES=(cmake make g++ git libgtest-dev googletest libfast-float-dev g++-mingw-w64-i686 wine wine32:i386)
 # And what the robustness checks of scripts/test take (clang's sanitizer runtime
 # follows the default clang).
 KQA_FUZZ_PACKAGES=(cmake make git clang libclang-rt-dev)

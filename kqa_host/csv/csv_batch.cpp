@@ -23,7 +23,6 @@ constexpr size_t kRowMax = 3 * kShortestMax + 3;
 
 struct Row {
   double kappa, tempt, t50;
-  ShortDecimal kappaText, temptText;  // to echo them without a search for digits
 };
 
 struct Slot {
@@ -119,8 +118,8 @@ void TakeLine(Pipeline& p, Slot& s, std::string_view line) {
     return;
   }
   Row& r = s.rows[s.count];
-  const NumberRead k = two ? ReadNumber(a, &r.kappa, &r.kappaText) : NumberRead::kNotANumber;
-  const NumberRead t = two ? ReadNumber(b, &r.tempt, &r.temptText) : NumberRead::kNotANumber;
+  const NumberRead k = two ? ReadNumber(a, &r.kappa) : NumberRead::kNotANumber;
+  const NumberRead t = two ? ReadNumber(b, &r.tempt) : NumberRead::kNotANumber;
   if (k == NumberRead::kNumber && t == NumberRead::kNumber) {
     ++s.count;
   } else if (k == NumberRead::kOutOfRange) {
@@ -242,9 +241,9 @@ bool WriteSlot(Pipeline& p, const Slot& s) {
   for (int r = 0; r < s.evaluated; ++r) {
     if (p.used + kRowMax > kOutputBuffer && !Flush(p)) return false;
     char* c = p.output + p.used;
-    c = WriteShortestRead(c, s.rows[r].kappa, s.rows[r].kappaText);
+    c = WriteShortest(c, s.rows[r].kappa);
     *c++ = ',';
-    c = WriteShortestRead(c, s.rows[r].tempt, s.rows[r].temptText);
+    c = WriteShortest(c, s.rows[r].tempt);
     *c++ = ',';
     c = WriteShortest(c, s.rows[r].t50);
     *c++ = '\n';

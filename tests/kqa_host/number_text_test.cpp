@@ -96,11 +96,11 @@ TEST(DecimalReader, TheGrammarOfANumber) {
 
 TEST(NumberText, ParsesWholeFieldsOnly) {
   double x = 0;
-  EXPECT_TRUE(ParseNumber(" +2.5 ", &x));
+  EXPECT_TRUE(ReadNumber(" +2.5 ", &x) == NumberRead::kNumber);
   EXPECT_EQ(x, 2.5);
-  EXPECT_TRUE(ParseNumber("1e308", &x));
+  EXPECT_TRUE(ReadNumber("1e308", &x) == NumberRead::kNumber);
   for (const char* bad : {"", " ", "2.5x", "x", "1,5", "++1", "+-1", "- 1", "1e400"})
-    EXPECT_FALSE(ParseNumber(bad, &x)) << bad;
+    EXPECT_NE(ReadNumber(bad, &x), NumberRead::kNumber) << bad;
   EXPECT_EQ(ReadNumber(" 1e400\r", &x), NumberRead::kOutOfRange);
 }
 
@@ -133,9 +133,8 @@ TEST(NumberText, ShortestFormIsPinned) {
   }
 }
 
-// Random doubles: the shortest form reads back to the same bits, and the echo
-// of what was read is the same text as the search gives.
-TEST(NumberText, ShortestFormsReadBackAndEchoesMatchThem) {
+// Random doubles: the shortest form reads back to the same bits.
+TEST(NumberText, ShortestFormsReadBack) {
   std::mt19937_64 random(12);
   for (int i = 0; i < 200000; ++i) {
     double x = FromBits(random());
@@ -145,27 +144,8 @@ TEST(NumberText, ShortestFormsReadBackAndEchoesMatchThem) {
     const char* end = WriteShortest(text, x);
     const std::string shown(text, static_cast<size_t>(end - text));
     double back = 0;
-    ShortDecimal form;
-    ASSERT_EQ(ReadDecimal(text, end, &back, &form), NumberRead::kNumber) << shown;
+    ASSERT_EQ(ReadDecimal(text, end, &back), NumberRead::kNumber) << shown;
     ASSERT_EQ(Bits(back), Bits(x)) << shown;
-    char echo[kShortestMax];
-    ASSERT_EQ(std::string(echo, WriteShortestRead(echo, back, form)), shown);
-  }
-}
-
-TEST(NumberText, EchoesOfShortTextsAreTheShortestForm) {
-  std::mt19937_64 random(5);
-  for (int i = 0; i < 200000; ++i) {
-    char text[64];
-    const double x = ldexp(static_cast<double>(random() % 10000000), static_cast<int>(random() % 300) - 150);
-    snprintf(text, sizeof text, "%s%.*g", i % 2 ? "-" : "", static_cast<int>(random() % 15 + 1), x);
-    double read = 0;
-    ShortDecimal form;
-    ASSERT_EQ(ReadDecimal(text, text + strlen(text), &read, &form), NumberRead::kNumber) << text;
-    char echo[kShortestMax], shortest[kShortestMax];
-    ASSERT_EQ(std::string(echo, WriteShortestRead(echo, read, form)),
-              std::string(shortest, WriteShortest(shortest, read)))
-        << text;
   }
 }
 
