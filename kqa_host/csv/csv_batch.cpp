@@ -2,65 +2,73 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "kqa_host/number_text/number_text.h"
 #include "kqa_host/csv/safe_text.h"
 
-// Three stages, each on its own thread, hand on batches of rows through a
-// ring of slots: reading and parsing, evaluation (on the calling thread, one
-// call at a time, as the host calls a function not declared thread-safe), and
-// formatting and writing. Memory is the ring, one input chunk and one output
-// buffer, whatever the size of the input.
+// A ring of slots, each a run of whole lines, passes from the reader (who
+// cuts the input at line ends) to the workers (each takes the next slot and
+// parses, evaluates and formats it) and, in input order, to the writer.
+// Parsing and formatting in the workers keep the reader and the writer to
+// copying bytes, so neither limits the rate at many threads.
 namespace {
 
-constexpr int kSlots = 4;
-constexpr int kSlotRows = 8192;
-constexpr size_t kOutputBuffer = 1 << 18;
 constexpr size_t kRowMax = 3 * kShortestMax + 3;
+const char kHeader[] = "kappa,tempt,t50\n";
 
-struct Row {
-  double kappa, tempt, t50;
-};
+std::atomic<bool> interrupt_requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt flag is set from a signal handler");
+
+enum class SlotState { kFree, kFilled, kWorking, kDone };
 
 struct Slot {
-  Row rows[kSlotRows];
-  int count;
-  int evaluated;           // rows whose t50 is known
-  bool header;             // answered by a header, before the rows
+  std::string input;      // whole lines (the input's last may lack its "\\n")
+  long long firstLine;    // the number of input's first line
+  long long linesAfter;   // lines read when the slot was handed on
+  bool header;            // answered by a header, before the rows
+  std::string messages;   // the bad rows, one per line; the reader's first
   long long badRows;
-  long long linesAfter;    // lines read when the slot was handed on
-  std::string messages;    // the bad rows of these lines
+  std::string output;     // the answers
+  long long rows;
   bool last;
   BatchEnd end;
   std::string reason;
 };
 
-enum class SlotState { kFree, kParsed, kEvaluated };
-
 struct Pipeline {
   ByteSource in;
   ByteSink out, messages;
+  PairFunction f;
+  void* context;
+
   std::mutex lock;
   std::condition_variable changed;
-  SlotState state[kSlots];
-  bool stop;  // a stage has given up; the others end
-  Slot slots[kSlots];
+  std::vector<SlotState> state;
+  std::vector<Slot> slots;
+  int nextToWork = 0;
+  bool stop = false;          // a stage has given up, or the batch is over
+  bool readerDone = false;
+  std::atomic<bool> stopping{false};  // stop, for workers to look at without the lock
 
-  // The reader's own state.
-  char input[kCsvChunk];
-  long long lines, badRows;
-  bool seenRow;
+  // The reader's own.
+  std::vector<char> input = std::vector<char>(kCsvChunk);
+  long long lines = 0;
+  bool seenRow = false;
 
   // The writer's.
-  char output[kOutputBuffer];
-  size_t used;
-  long long rowsInOutput;
-  bool headerInOutput;
-  CsvBatchResult result;
+  long long reported = 0;
+  CsvBatchResult result = {0, 0, BatchEnd::kComplete, 0, {}};
 };
+
+int Next(const Pipeline& p, int i) { return (i + 1) % static_cast<int>(p.slots.size()); }
 
 // Waits for slot i to be in state s; false when the pipeline stops first.
 bool Await(Pipeline& p, int i, SlotState s) {
@@ -81,11 +89,16 @@ void Stop(Pipeline& p) {
   {
     std::lock_guard<std::mutex> hold(p.lock);
     p.stop = true;
+    p.stopping = true;
   }
   p.changed.notify_all();
 }
 
-// --- reading and parsing ---
+std::string BadRowMessage(long long number, const std::string& what, std::string_view line) {
+  return "line " + std::to_string(number) + ": " + what + ": '" + SafeExcerpt(TrimBlanks(line)) + "'\n";
+}
+
+// --- the reader: whole lines into slots ---
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -98,132 +111,216 @@ bool SplitPair(std::string_view line, std::string_view* a, std::string_view* b) 
   return true;
 }
 
-void ReportBadRow(Pipeline& p, Slot& s, long long number, const std::string& what, std::string_view line) {
-  ++p.badRows;
-  ++s.badRows;
-  if (p.badRows > kCsvReportedBadRows) return;
-  s.messages += "line " + std::to_string(number) + ": " + what + ": '" + SafeExcerpt(TrimBlanks(line)) + "'\n";
+bool IsHeader(std::string_view line) {
+  std::string_view a, b;
+  return SplitPair(line, &a, &b) && !a.empty() && !b.empty() && IsLetter(a[0]) && IsLetter(b[0]);
 }
 
-void TakeLine(Pipeline& p, Slot& s, std::string_view line) {
-  ++p.lines;
-  if (p.lines == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-  if (TrimBlanks(line).empty()) return;
-  const bool first = !p.seenRow;
-  p.seenRow = true;
-  std::string_view a, b;
-  const bool two = SplitPair(line, &a, &b);
-  if (first && two && !a.empty() && !b.empty() && IsLetter(a[0]) && IsLetter(b[0])) {
-    s.header = true;
-    return;
+// Hands [begin, end) of whole lines to slot s, the header taken out when the
+// first row is one.
+void FillSlot(Pipeline& p, Slot& s, const char* begin, const char* end, bool ends_input) {
+  s.firstLine = p.lines + 1;
+  for (const char* line = begin; !p.seenRow && line < end;) {
+    const char* nl = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+    const char* line_end = nl ? nl : end;
+    const std::string_view text(line, static_cast<size_t>(line_end - line));
+    if (!TrimBlanks(text).empty()) {
+      p.seenRow = true;
+      if (IsHeader(text)) {
+        s.header = true;
+        s.firstLine += std::count(begin, line_end, '\n') + 1;
+        begin = nl ? nl + 1 : end;
+      }
+      break;
+    }
+    line = nl ? nl + 1 : end;
   }
-  Row& r = s.rows[s.count];
-  const NumberRead k = two ? ReadNumber(a, &r.kappa) : NumberRead::kNotANumber;
-  const NumberRead t = two ? ReadNumber(b, &r.tempt) : NumberRead::kNotANumber;
-  if (k == NumberRead::kNumber && t == NumberRead::kNumber) {
-    ++s.count;
-  } else if (k == NumberRead::kOutOfRange) {
-    ReportBadRow(p, s, p.lines, "kappa is out of the range of a double", line);
-  } else if (t == NumberRead::kOutOfRange && k == NumberRead::kNumber) {
-    ReportBadRow(p, s, p.lines, "tempt is out of the range of a double", line);
-  } else {
-    ReportBadRow(p, s, p.lines, "not two numbers kappa,tempt", line);
-  }
+  s.input.assign(begin, end);
+  p.lines = s.firstLine - 1 + std::count(begin, end, '\n') + (ends_input && begin < end && end[-1] != '\n');
+  s.linesAfter = p.lines;
+}
+
+const char* LastLineEnd(const char* begin, size_t size) {
+  for (const char* c = begin + size; c > begin; --c)
+    if (c[-1] == '\n') return c - 1;
+  return nullptr;
 }
 
 void ClearSlot(Slot& s) {
-  s.count = 0;
-  s.evaluated = 0;
+  s.input.clear();
   s.header = false;
-  s.badRows = 0;
   s.messages.clear();
+  s.badRows = 0;
+  s.output.clear();
+  s.rows = 0;
   s.last = false;
   s.end = BatchEnd::kComplete;
   s.reason.clear();
 }
 
-void ReadAndParse(Pipeline& p) {
-  size_t have = 0, taken = 0;  // input[taken, have): read, not yet parsed
-  bool skipping = false;       // inside a row too long to hold; its start was reported
-  for (int i = 0;; i = (i + 1) % kSlots) {
-    if (!Await(p, i, SlotState::kFree)) return;
+void ReadInto(std::shared_ptr<Pipeline> pipeline) {
+  Pipeline& p = *pipeline;
+  char* const buffer = p.input.data();
+  size_t have = 0;        // buffer[0, have): read, not yet handed on
+  bool skipping = false;  // inside a row too long to hold; its start was reported
+  bool at_end = false;
+  bool bom_checked = false;
+  std::string long_row;   // the report of a row too long, for the next slot
+  for (int i = 0;; i = Next(p, i)) {
+    if (!Await(p, i, SlotState::kFree)) break;
     Slot& s = p.slots[i];
     ClearSlot(s);
-    // Fill the slot from the lines in hand and at most one read that brings
-    // some: rows come out as they are computed, not when the chunk is full.
-    bool read_some = false;
+    // Whole lines in hand, at most kCsvSlotBytes of them unless one line is
+    // longer; otherwise one more read.
     for (;;) {
-      while (s.count < kSlotRows) {
-        const char* start = p.input + taken;
-        const char* nl = static_cast<const char*>(memchr(start, '\n', have - taken));
-        if (!nl) break;
-        if (skipping) {
+      if (!bom_checked && (have >= 3 || at_end)) {
+        if (have >= 3 && memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) {
+          have -= 3;
+          memmove(buffer, buffer + 3, have);
+        }
+        bom_checked = true;
+      }
+      if (skipping && have > 0) {
+        const char* nl = static_cast<const char*>(memchr(buffer, '\n', have));
+        if (nl) {
           skipping = false;
           ++p.lines;
+          const size_t rest = have - static_cast<size_t>(nl + 1 - buffer);
+          memmove(buffer, nl + 1, rest);
+          have = rest;
         } else {
-          TakeLine(p, s, std::string_view(start, static_cast<size_t>(nl - start)));
+          have = 0;
         }
-        taken = static_cast<size_t>(nl + 1 - p.input);
       }
-      if (s.count == kSlotRows || (read_some && (s.count > 0 || s.header || s.badRows > 0))) break;
-      if (taken > 0) {
-        memmove(p.input, p.input + taken, have - taken);
-        have -= taken;
-        taken = 0;
-      }
-      if (have == kCsvChunk) {  // a row longer than the chunk
-        if (!skipping) {
+      if (!skipping && have > 0 && bom_checked) {
+        const char* cut = LastLineEnd(buffer, std::min(have, kCsvSlotBytes));
+        if (!cut) cut = static_cast<const char*>(memchr(buffer, '\n', have));
+        if (cut || at_end) {
+          const char* end = cut ? cut + 1 : buffer + have;
+          s.messages = long_row;
+          s.badRows = !long_row.empty();
+          long_row.clear();
+          FillSlot(p, s, buffer, end, !cut);
+          const size_t rest = have - static_cast<size_t>(end - buffer);
+          memmove(buffer, end, rest);
+          have = rest;
+          s.last = at_end && have == 0;
+          break;
+        }
+        if (have == kCsvChunk) {  // a row longer than the chunk
           p.seenRow = true;
-          ReportBadRow(p, s, p.lines + 1, "a row longer than " + std::to_string(kCsvChunk) + " bytes",
-                       std::string_view(p.input, have));
+          long_row = BadRowMessage(p.lines + 1, "a row longer than " + std::to_string(kCsvChunk) + " bytes",
+                                   std::string_view(buffer, have));
+          skipping = true;
+          have = 0;
         }
-        skipping = true;
-        have = 0;
+      }
+      if (at_end) {  // nothing left but a row being skipped
+        if (skipping) ++p.lines;
+        s.messages = long_row;
+        s.badRows = !long_row.empty();
+        s.firstLine = s.linesAfter = p.lines;
+        s.last = true;
+        break;
       }
       std::string reason;
-      const long long n = p.in.read(p.in.context, p.input + have, kCsvChunk - have, &reason);
+      const long long n = p.in.read(p.in.context, buffer + have, kCsvChunk - have, &reason);
+      if (p.stopping) break;
       if (n < 0) {
+        s.messages = long_row;
+        s.badRows = !long_row.empty();
+        s.firstLine = s.linesAfter = p.lines;
         s.last = true;
         s.end = BatchEnd::kReadError;
         s.reason = reason;
         break;
       }
-      if (n == 0) {
-        if (skipping) ++p.lines;
-        else if (have > 0) TakeLine(p, s, std::string_view(p.input, have));
-        s.last = true;
-        break;
-      }
+      if (n == 0) at_end = true;
       have += static_cast<size_t>(n);
-      read_some = true;
     }
-    s.linesAfter = p.lines;
-    Pass(p, i, SlotState::kParsed);
-    if (s.last) return;
+    if (p.stopping) break;
+    Pass(p, i, SlotState::kFilled);
+    if (s.last) break;
+  }
+  std::lock_guard<std::mutex> hold(p.lock);
+  p.readerDone = true;
+  p.changed.notify_all();
+}
+
+// --- the workers: parse, evaluate, format ---
+
+char* FormatRow(char* c, double kappa, double tempt, double t50) {
+  c = WriteShortest(c, kappa);
+  *c++ = ',';
+  c = WriteShortest(c, tempt);
+  *c++ = ',';
+  c = WriteShortest(c, t50);
+  *c++ = '\n';
+  return c;
+}
+
+// False when f fails: the slot then ends the batch after the rows before it.
+bool TakeLine(Pipeline& p, Slot& s, long long number, std::string_view line) {
+  if (TrimBlanks(line).empty()) return true;
+  std::string_view a, b;
+  double kappa = 0, tempt = 0;
+  const bool two = SplitPair(line, &a, &b);
+  const NumberRead k = two ? ReadNumber(a, &kappa) : NumberRead::kNotANumber;
+  const NumberRead t = two ? ReadNumber(b, &tempt) : NumberRead::kNotANumber;
+  if (k == NumberRead::kNumber && t == NumberRead::kNumber) {
+    double t50 = 0;
+    if (!p.f(kappa, tempt, &t50, p.context)) return false;
+    char row[kRowMax];
+    s.output.append(row, FormatRow(row, kappa, tempt, t50));
+    ++s.rows;
+    return true;
+  }
+  ++s.badRows;
+  if (s.badRows <= kCsvReportedBadRows) {
+    const char* what = k == NumberRead::kOutOfRange                               ? "kappa is out of the range of a double"
+                       : t == NumberRead::kOutOfRange && k == NumberRead::kNumber ? "tempt is out of the range of a double"
+                                                                                  : "not two numbers kappa,tempt";
+    s.messages += BadRowMessage(number, what, line);
+  }
+  return true;
+}
+
+void Work(Slot& s, Pipeline& p) {
+  const char* at = s.input.data();
+  const char* const end = at + s.input.size();
+  for (long long number = s.firstLine; at < end; ++number) {
+    if ((number & 255) == 0 && p.stopping) return;
+    const char* nl = static_cast<const char*>(memchr(at, '\n', static_cast<size_t>(end - at)));
+    const char* line_end = nl ? nl : end;
+    if (!TakeLine(p, s, number, std::string_view(at, static_cast<size_t>(line_end - at)))) {
+      s.last = true;
+      s.end = BatchEnd::kEvaluationFailed;
+      s.linesAfter = number - 1;
+      return;
+    }
+    at = nl ? nl + 1 : end;
   }
 }
 
-// --- formatting and writing ---
-
-bool Flush(Pipeline& p) {
-  size_t written = 0;
-  std::string reason;
-  if (p.used == 0 || p.out.write(p.out.context, p.output, p.used, &written, &reason)) {
-    p.result.rows += p.rowsInOutput;
-  } else {
-    long long whole = 0;  // rows whose every byte went out
-    for (const char* c = p.output; (c = static_cast<const char*>(memchr(c, '\n', p.output + written - c))); ++c)
-      ++whole;
-    if (p.headerInOutput && whole > 0) --whole;
-    p.result.rows += whole;
-    p.result.end = BatchEnd::kWriteError;
-    p.result.reason = reason;
+void WorkOnSlots(Pipeline& p) {
+  for (;;) {
+    int i;
+    {
+      std::unique_lock<std::mutex> hold(p.lock);
+      p.changed.wait(hold, [&] { return p.state[p.nextToWork] == SlotState::kFilled || p.stop; });
+      if (p.stop) return;
+      i = p.nextToWork;
+      p.state[i] = SlotState::kWorking;
+      p.nextToWork = Next(p, i);
+    }
+    Work(p.slots[i], p);
+    const bool last = p.slots[i].last;
+    Pass(p, i, SlotState::kDone);
+    if (last) return;  // later slots are not read; the others wait for the stop
   }
-  p.used = 0;
-  p.rowsInOutput = 0;
-  p.headerInOutput = false;
-  return p.result.end != BatchEnd::kWriteError;
 }
+
+// --- the writer, in input order ---
 
 void Say(Pipeline& p, const std::string& text) {
   size_t ignored;
@@ -231,29 +328,36 @@ void Say(Pipeline& p, const std::string& text) {
   if (!text.empty()) p.messages.write(p.messages.context, text.data(), text.size(), &ignored, &reason);
 }
 
+// The slot's messages while fewer than kCsvReportedBadRows have been shown.
+void SayBadRows(Pipeline& p, const Slot& s) {
+  size_t shown = 0;
+  while (shown < s.messages.size() && p.reported < kCsvReportedBadRows) {
+    shown = s.messages.find('\n', shown) + 1;
+    ++p.reported;
+  }
+  Say(p, s.messages.substr(0, shown));
+}
+
+bool Write(Pipeline& p, const std::string& text, long long rows) {
+  size_t written = 0;
+  std::string reason;
+  if (text.empty() || p.out.write(p.out.context, text.data(), text.size(), &written, &reason)) {
+    p.result.rows += rows;
+    return true;
+  }
+  p.result.rows += std::count(text.data(), text.data() + written, '\n');  // rows whose every byte went out
+  p.result.end = BatchEnd::kWriteError;
+  p.result.reason = reason;
+  return false;
+}
+
 // Writes one slot; false when the batch ends with it.
 bool WriteSlot(Pipeline& p, const Slot& s) {
-  if (s.header) {
-    memcpy(p.output + p.used, "kappa,tempt,t50\n", 16);
-    p.used += 16;
-    p.headerInOutput = true;
-  }
-  for (int r = 0; r < s.evaluated; ++r) {
-    if (p.used + kRowMax > kOutputBuffer && !Flush(p)) return false;
-    char* c = p.output + p.used;
-    c = WriteShortest(c, s.rows[r].kappa);
-    *c++ = ',';
-    c = WriteShortest(c, s.rows[r].tempt);
-    *c++ = ',';
-    c = WriteShortest(c, s.rows[r].t50);
-    *c++ = '\n';
-    p.used = static_cast<size_t>(c - p.output);
-    ++p.rowsInOutput;
-  }
-  if (!Flush(p)) return false;
-  Say(p, s.messages);
+  const bool written = (!s.header || Write(p, kHeader, 0)) && Write(p, s.output, s.rows);
+  SayBadRows(p, s);
   p.result.badRows += s.badRows;
   p.result.lines = s.linesAfter;
+  if (!written) return false;
   if (s.end != BatchEnd::kComplete) {
     p.result.end = s.end;
     p.result.reason = s.reason;
@@ -261,54 +365,60 @@ bool WriteSlot(Pipeline& p, const Slot& s) {
   return !s.last;
 }
 
-void FormatAndWrite(Pipeline& p) {
-  for (int i = 0;; i = (i + 1) % kSlots) {
-    if (!Await(p, i, SlotState::kEvaluated)) return;
+void WriteInOrder(Pipeline& p) {
+  for (int i = 0;; i = Next(p, i)) {
+    bool done;
+    {
+      std::unique_lock<std::mutex> hold(p.lock);
+      // Woken now and then to see an interrupt while every stage waits.
+      while (p.state[i] != SlotState::kDone && !interrupt_requested)
+        p.changed.wait_for(hold, std::chrono::milliseconds(20));
+      done = p.state[i] == SlotState::kDone;
+    }
+    if (!done || interrupt_requested) {
+      p.result.end = BatchEnd::kInterrupted;
+      return;
+    }
     const bool more = WriteSlot(p, p.slots[i]);
-    const bool failed = p.result.end == BatchEnd::kWriteError;
     Pass(p, i, SlotState::kFree);
-    if (failed) Stop(p);
     if (!more) return;
   }
 }
 
 }  // namespace
 
-CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out,
-                           ByteSink messages) {
-  static Pipeline p;  // too large for a stack
+void InterruptCsvBatch() { interrupt_requested = true; }
+
+CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out, ByteSink messages,
+                           int threads) {
+  threads = std::max(1, std::min(threads, kCsvMaxThreads));
+  interrupt_requested = false;
+  // Shared with the reader, which may outlive the batch (below).
+  auto pipeline = std::make_shared<Pipeline>();
+  Pipeline& p = *pipeline;
   p.in = in;
   p.out = out;
   p.messages = messages;
-  for (SlotState& s : p.state) s = SlotState::kFree;
-  p.stop = false;
-  p.lines = p.badRows = 0;
-  p.seenRow = false;
-  p.used = 0;
-  p.rowsInOutput = 0;
-  p.headerInOutput = false;
-  p.result = {0, 0, BatchEnd::kComplete, 0, {}};
+  p.f = f;
+  p.context = context;
+  p.state.assign(static_cast<size_t>(2 * threads + 2), SlotState::kFree);
+  p.slots.resize(p.state.size());
 
-  std::thread reader(ReadAndParse, std::ref(p));
-  std::thread writer(FormatAndWrite, std::ref(p));
-  for (int i = 0;; i = (i + 1) % kSlots) {
-    if (!Await(p, i, SlotState::kParsed)) break;
-    Slot& s = p.slots[i];
-    for (; s.evaluated < s.count; ++s.evaluated) {
-      Row& r = s.rows[s.evaluated];
-      if (!f(r.kappa, r.tempt, &r.t50, context)) {
-        s.last = true;
-        s.end = BatchEnd::kEvaluationFailed;
-        break;
-      }
-    }
-    const bool last = s.last;
-    Pass(p, i, SlotState::kEvaluated);
-    if (last) break;
-  }
-  writer.join();
+  std::thread reader(ReadInto, pipeline);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) workers.emplace_back(WorkOnSlots, std::ref(p));
+  WriteInOrder(p);
   Stop(p);
-  reader.join();
+  for (std::thread& w : workers) w.join();
+  // A reader blocked in a read of an idle input is not waited for: it ends
+  // with its read, or with the process.
+  bool reader_done;
+  {
+    std::unique_lock<std::mutex> hold(p.lock);
+    reader_done = p.changed.wait_for(hold, std::chrono::milliseconds(200), [&] { return p.readerDone; });
+  }
+  if (reader_done) reader.join();
+  else reader.detach();
   if (p.result.badRows > kCsvReportedBadRows)
     Say(p, "... and " + std::to_string(p.result.badRows - kCsvReportedBadRows) +
                " more bad rows (only the first " + std::to_string(kCsvReportedBadRows) + " are shown)\n");

@@ -23,7 +23,7 @@ struct ByteSink {
 // T50 of one pair; false when it cannot be evaluated at all.
 typedef bool (*PairFunction)(double kappa, double tempt, double* t50, void* context);
 
-enum class BatchEnd { kComplete, kReadError, kWriteError, kEvaluationFailed };
+enum class BatchEnd { kComplete, kReadError, kWriteError, kEvaluationFailed, kInterrupted };
 
 struct CsvBatchResult {
   long long rows;     // rows computed and written out whole
@@ -33,18 +33,28 @@ struct CsvBatchResult {
   std::string reason; // of a read or write error
 };
 
-// Input memory: one chunk; a longer row is a bad row. The whole batch holds
-// a few MB (the chunk, four batches of rows, an output buffer).
+// Input memory: one chunk; a longer row is a bad row. The batch holds the
+// chunk and, per slot of a ring of 2 * threads + 2, up to kCsvSlotBytes of
+// lines and their answers: a few MB, at most a few tens at the most threads.
 constexpr size_t kCsvChunk = 1 << 20;
+constexpr size_t kCsvSlotBytes = 1 << 16;
+constexpr int kCsvMaxThreads = 64;
 // Bad rows are reported one by one up to this many, then counted.
 constexpr long long kCsvReportedBadRows = 100;
 
 // Reads rows from in, writes the answers to out as they are computed (a
-// batch of rows goes out once evaluated, without waiting for more input) and
-// one message per bad row (line number and text) to messages. A first row is a header, answered by a header, when both of its
-// fields begin with a letter; a UTF-8 byte-order mark in front is skipped.
-// f is called on the calling thread only, one call at a time; in is read on
-// a thread of its own, out and messages written on another. One batch at a
-// time.
+// slot of rows goes out once evaluated, without waiting for more input) and
+// one message per bad row (line number and text) to messages. A first row is
+// a header, answered by a header, when both of its fields begin with a
+// letter; a UTF-8 byte-order mark in front is skipped.
+// in is read on a thread of its own, out and messages written on another;
+// threads workers (1 to kCsvMaxThreads) parse, call f and format, each on a
+// slot of its own, so f is called from that many threads at once. Rows come
+// out in input order, and the output is the same for every thread count; the
+// first row whose f fails ends the batch there. One batch at a time.
 CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out,
-                           ByteSink messages);
+                           ByteSink messages, int threads);
+
+// Ends the running batch after the slot being written, at a whole row, with
+// kInterrupted. Safe in a signal handler and from any thread.
+void InterruptCsvBatch();

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kqa_host/csv/csv_batch.h"
@@ -142,9 +143,10 @@ long long ReadInputSource(void* file, char* buffer, size_t size, std::string* re
   return ReadInput(static_cast<InputFile*>(file)->handle, buffer, size, reason);
 }
 
-void RunCsv(InputFile* input, const std::string& name) {
+void RunCsv(InputFile* input, const std::string& name, int threads) {
+  if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency());
   const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateT50, nullptr,
-                                       {WriteStandardOutput, nullptr}, {WriteStandardError, nullptr});
+                                       {WriteStandardOutput, nullptr}, {WriteStandardError, nullptr}, threads);
   const std::string shown = name == "-" ? "standard input" : "'" + SafeExcerpt(name, 400) + "'";
   switch (r.end) {
     case BatchEnd::kComplete: break;
@@ -164,6 +166,7 @@ void RunCsv(InputFile* input, const std::string& name) {
     case BatchEnd::kEvaluationFailed:
       LifeFailed("LinExpT50 could no longer be evaluated; stopped after the rows written");
       break;
+    case BatchEnd::kInterrupted: break;  // said by the caller, with the signal's status
   }
   fprintf(stderr, "computed %lld rows, %lld bad\n", r.rows, r.badRows);
   if (r.badRows) Raise(kExitBadRows);
@@ -273,7 +276,7 @@ int main(int argc, char** argv) {
     ShowAlertsFrom(alerts);
 
     if (options.mode == HostMode::kCsv) {
-      RunCsv(&input, options.csvPath);
+      RunCsv(&input, options.csvPath, options.threads);
     } else if (options.mode == HostMode::kPairs) {
       printf("LinExpT50(kappa, tempt), evaluated through the registered function:\n");
       PrintPairs(options.pairs);

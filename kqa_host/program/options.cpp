@@ -2,22 +2,25 @@
 
 #include <string.h>
 
+#include "kqa_host/csv/csv_batch.h"
 #include "kqa_host/number_text/number_text.h"
 #include "kqa_host/csv/safe_text.h"
 
 const char kHostUsage[] =
     "usage: kqa_host [KAPPA TEMPT ...]\n"
-    "       kqa_host --csv FILE    (FILE '-' reads standard input)\n"
+    "       kqa_host [--threads N] --csv FILE    (FILE '-' reads standard input)\n"
     "  no arguments: a table of representative cases\n"
     "  KAPPA TEMPT ...: T50 for each pair\n"
-    "  --csv: rows 'kappa,tempt' in, 'kappa,tempt,t50' out as they are computed\n"
+    "  --csv: rows 'kappa,tempt' in, 'kappa,tempt,t50' out as they are computed, in input order\n"
+    "  --threads N: evaluate on N threads, 1 to 64 (default: one per core)\n"
     "exit status (the highest that applies):\n"
     "  0 all computed and written\n"
     "  1 some rows or arguments are not two numbers (the first 100 are named); the rest computed\n"
     "  2 usage, or the input cannot be read (missing, a directory, a device, no permission)\n"
     "  3 a step of the add-in's life failed; before the results, nothing is computed\n"
     "  4 a read error midway; the rows before it are written\n"
-    "  5 a write error (full disk, closed pipe); the rows written before it stay\n";
+    "  5 a write error (full disk, closed pipe); the rows written before it stay\n"
+    "  130 interrupted (Ctrl-C), 143 terminated: the rows written before it stay\n";
 
 namespace {
 
@@ -42,6 +45,15 @@ HostOptions ParseHostOptions(int argc, const char* const* argv) {
       }
       o.mode = HostMode::kCsv;
       o.csvPath = argv[++i];
+    } else if (strcmp(a, "--threads") == 0) {
+      double n = 0;
+      if (i + 1 >= argc || ReadNumber(argv[i + 1], &n) != NumberRead::kNumber || n < 1 ||
+          n > kCsvMaxThreads || n != static_cast<int>(n)) {
+        o.usageError = "--threads needs a whole number from 1 to " + std::to_string(kCsvMaxThreads);
+        return o;
+      }
+      o.threads = static_cast<int>(n);
+      ++i;
     } else if (a[0] == '-' && a[1] != '\0' && !number_like) {
       o.usageError = "unknown option " + SafeExcerpt(a);
       return o;

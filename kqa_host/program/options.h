@@ -23,6 +23,7 @@ struct NumberPair {
 struct HostOptions {
   HostMode mode = HostMode::kTable;
   std::string csvPath;             // "-" for standard input
+  int threads = 0;                 // evaluating the CSV rows; 0: one per core
   std::vector<NumberPair> pairs;   // the pairs whose two members are numbers
   std::vector<std::string> badArguments;  // messages, one per argument that is no number or out of range
   std::string usageError;          // set: print the usage, exit status 2

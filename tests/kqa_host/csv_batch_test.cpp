@@ -26,6 +26,10 @@ struct Source {
   const std::atomic<size_t>* waitFor = nullptr;
   int reads = 0;
   bool waitedInVain = false;
+  // Once the data is out, a read blocks until this is set, as an idle
+  // terminal or pipe does; then the input ends.
+  std::atomic<bool>* release = nullptr;
+  std::atomic<bool> returned{false};  // the blocked read is over
 };
 
 long long Read(void* context, char* buffer, size_t size, std::string* reason) {
@@ -40,6 +44,11 @@ long long Read(void* context, char* buffer, size_t size, std::string* reason) {
   if (s.at >= s.failAt) {
     *reason = "the disk is gone";
     return -1;
+  }
+  if (s.release && s.at == s.data.size()) {
+    while (!*s.release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s.returned = true;
+    return 0;
   }
   size_t n = std::min({size, s.piece, s.data.size() - s.at, s.failAt - s.at});
   memcpy(buffer, s.data.data() + s.at, n);
@@ -71,7 +80,7 @@ std::string Shortest(double x) {
 }
 
 bool Sum(double a, double b, double* t50, void* calls) {
-  ++*static_cast<int*>(calls);
+  ++*static_cast<std::atomic<int>*>(calls);
   *t50 = a + b;
   return true;
 }
@@ -82,10 +91,12 @@ struct BatchRun {
   int calls = 0;
 };
 
-BatchRun Batch(Source& in, Sink out = {}, PairFunction f = Sum) {
+BatchRun Batch(Source& in, Sink out = {}, PairFunction f = Sum, int threads = 1) {
   BatchRun r;
   Sink messages;
-  r.result = RunCsvBatch({Read, &in}, f, &r.calls, {Write, &out}, {Write, &messages});
+  std::atomic<int> calls{0};
+  r.result = RunCsvBatch({Read, &in}, f, &calls, {Write, &out}, {Write, &messages}, threads);
+  r.calls = calls;
   r.out = out.text;
   r.messages = messages.text;
   return r;
@@ -186,9 +197,9 @@ TEST(CsvBatch, RowsComeOutWithoutWaitingForMoreInput) {
   in.data = "1,1\n2,2\n3,3\n";
   in.piece = 4;
   in.waitFor = &out.bytes;
-  BatchRun r;
   Sink messages;
-  r.result = RunCsvBatch({Read, &in}, Sum, &r.calls, {Write, &out}, {Write, &messages});
+  std::atomic<int> calls{0};
+  RunCsvBatch({Read, &in}, Sum, &calls, {Write, &out}, {Write, &messages}, 1);
   EXPECT_EQ(out.text, "1,1,2\n2,2,4\n3,3,6\n");
   EXPECT_FALSE(in.waitedInVain);
 }
@@ -232,7 +243,7 @@ TEST(CsvBatch, AWriteErrorCountsOnlyTheRowsWrittenWhole) {
 }
 
 bool FailAfterThree(double a, double b, double* t50, void* calls) {
-  if (++*static_cast<int*>(calls) > 3) return false;
+  if (++*static_cast<std::atomic<int>*>(calls) > 3) return false;
   *t50 = a + b;
   return true;
 }
@@ -244,6 +255,74 @@ TEST(CsvBatch, AnEvaluationThatFailsStopsTheBatchAfterTheRowsBeforeIt) {
   EXPECT_EQ(r.result.end, BatchEnd::kEvaluationFailed);
   EXPECT_EQ(r.out, "1,1,2\n1,1,2\n1,1,2\n");
   EXPECT_EQ(r.result.rows, 3);
+}
+
+// Evaluation fails at kappa 7777 only: the first failure in input order.
+bool FailAtKappa7777(double a, double b, double* t50, void*) {
+  *t50 = a * b;
+  return a != 7777;
+}
+
+TEST(CsvBatch, EveryThreadCountGivesTheSameBytesAndStopsAtTheSameRow) {
+  std::string input = "\xEF\xBB\xBFkappa,tempt\n";
+  for (int i = 0; i < 120000; ++i) {
+    input += std::to_string(i % 9000) + "." + std::to_string(i % 7) + "," + std::to_string(1 + i % 13) + "e-3\n";
+    if (i % 61 == 0) input += "bad," + std::to_string(i) + "\n\n";
+  }
+  for (PairFunction f : {PairFunction{Sum}, PairFunction{FailAtKappa7777}}) {
+    BatchRun one;
+    for (int threads : {1, 2, 3, 8, 64}) {
+      Source in;
+      in.data = input;
+      in.piece = 50000 + 1000 * threads;
+      const BatchRun r = Batch(in, {}, f, threads);
+      if (threads == 1) {
+        one.out = r.out;
+        one.messages = r.messages;
+        one.result = r.result;
+        EXPECT_EQ(r.result.end, f == Sum ? BatchEnd::kComplete : BatchEnd::kEvaluationFailed);
+        EXPECT_GT(r.result.badRows, kCsvReportedBadRows);
+        continue;
+      }
+      EXPECT_TRUE(r.out == one.out) << threads << " threads";
+      EXPECT_EQ(r.messages, one.messages) << threads << " threads";
+      EXPECT_EQ(r.result.rows, one.result.rows) << threads;
+      EXPECT_EQ(r.result.badRows, one.result.badRows) << threads;
+      EXPECT_EQ(r.result.lines, one.result.lines) << threads;
+      EXPECT_EQ(r.result.end, one.result.end) << threads;
+    }
+    if (f == FailAtKappa7777) {
+      EXPECT_EQ(one.result.rows, 7777);  // up to the row before, i = 7776
+      EXPECT_EQ(one.out.rfind("\n7776.6,0.003,"), one.out.rfind('\n', one.out.size() - 2));
+    }
+  }
+}
+
+// A failure ends the batch at once though the input is open and idle.
+TEST(CsvBatch, AFailureEndsTheBatchWhileTheInputIsIdle) {
+  for (int failure = 0; failure < 3; ++failure) {
+    std::atomic<bool> release{false};
+    Source in;
+    in.data = "1,1\n7777,1\n2,2\n";
+    in.release = &release;
+    Sink out;
+    if (failure == 0) out.room = 3;
+    const auto start = std::chrono::steady_clock::now();
+    if (failure == 2) {
+      std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        InterruptCsvBatch();
+      }).detach();
+    }
+    const BatchRun r = Batch(in, out, failure == 1 ? FailAtKappa7777 : Sum, 4);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0) << failure;
+    const BatchEnd want[] = {BatchEnd::kWriteError, BatchEnd::kEvaluationFailed, BatchEnd::kInterrupted};
+    EXPECT_EQ(r.result.end, want[failure]);
+    EXPECT_EQ(r.result.rows, failure == 0 ? 0 : failure == 1 ? 1 : 3);
+    release = true;
+    while (!in.returned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 TEST(CsvBatch, EchoedNumbersReadBackToTheNumbersRead) {
