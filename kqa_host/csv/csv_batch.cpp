@@ -239,8 +239,9 @@ void ReadInto(std::shared_ptr<Pipeline> pipeline) {
       have += static_cast<size_t>(n);
     }
     if (p.stopping) break;
+    const bool last = s.last;  // the slot is the workers' once passed
     Pass(p, i, SlotState::kFilled);
-    if (s.last) break;
+    if (last) break;
   }
   std::lock_guard<std::mutex> hold(p.lock);
   p.readerDone = true;
@@ -392,7 +393,6 @@ void InterruptCsvBatch() { interrupt_requested = true; }
 CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out, ByteSink messages,
                            int threads) {
   threads = std::max(1, std::min(threads, kCsvMaxThreads));
-  interrupt_requested = false;
   // Shared with the reader, which may outlive the batch (below).
   auto pipeline = std::make_shared<Pipeline>();
   Pipeline& p = *pipeline;
@@ -422,5 +422,6 @@ CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSin
   if (p.result.badRows > kCsvReportedBadRows)
     Say(p, "... and " + std::to_string(p.result.badRows - kCsvReportedBadRows) +
                " more bad rows (only the first " + std::to_string(kCsvReportedBadRows) + " are shown)\n");
+  interrupt_requested = false;  // one made before the batch is kept for it
   return p.result;
 }

@@ -56,5 +56,6 @@ CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSin
                            ByteSink messages, int threads);
 
 // Ends the running batch after the slot being written, at a whole row, with
-// kInterrupted. Safe in a signal handler and from any thread.
+// kInterrupted; made before a batch, ends it before its first row. Safe in a
+// signal handler and from any thread.
 void InterruptCsvBatch();

@@ -15,6 +15,13 @@ void PrepareStandardStreams();
 // file name comes through).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// Ctrl-C (SIGINT; on Windows the console's Ctrl-C and Ctrl-Break events,
+// which Wine makes of a SIGINT) and, on POSIX, SIGTERM call interrupted with
+// the status they end a program with, 130 and 143; interrupted may do only
+// what a signal handler may. A second one ends the program at once. Wine
+// hands no SIGTERM to a Windows program: it ends it at once.
+void CatchInterrupts(void (*interrupted)(int status));
+
 struct InputFile {
   void* handle;
   bool standardInput;

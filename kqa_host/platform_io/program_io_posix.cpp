@@ -40,6 +40,28 @@ bool WriteAll(int fd, const char* data, size_t size, size_t* written, std::strin
 
 void PrepareStandardStreams() { signal(SIGPIPE, SIG_IGN); }
 
+namespace {
+
+void (*on_interrupt)(int status);
+
+void Interrupted(int signal_number) { on_interrupt(128 + signal_number); }
+
+}  // namespace
+
+void CatchInterrupts(void (*interrupted)(int status)) {
+  on_interrupt = interrupted;
+  struct sigaction action = {};
+  action.sa_handler = Interrupted;
+  action.sa_flags = SA_RESETHAND;  // the second one: the default, an end at once
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    struct sigaction old;
+    // One ignored already stays so (a background job's SIGINT, nohup).
+    if (sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 bool OpenInput(const std::string& name, InputFile* file, std::string* reason) {

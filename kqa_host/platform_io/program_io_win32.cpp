@@ -83,6 +83,27 @@ void PrepareStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+namespace {
+
+void (*on_interrupt)(int status);
+volatile LONG interrupts = 0;
+
+// Called on a thread of its own; TRUE: handled, the program goes on to its
+// end. Wine turns a terminal's SIGINT into the Ctrl-C event.
+BOOL WINAPI ConsoleEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (InterlockedIncrement(&interrupts) > 1) ExitProcess(130);
+  on_interrupt(130);
+  return TRUE;
+}
+
+}  // namespace
+
+void CatchInterrupts(void (*interrupted)(int status)) {
+  on_interrupt = interrupted;
+  SetConsoleCtrlHandler(ConsoleEvent, TRUE);
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);

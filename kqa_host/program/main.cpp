@@ -2,6 +2,7 @@
 // would see it, with T50 for a table of cases, for given pairs, or for a CSV file.
 // Results come only from the function the add-in registered; every failed step
 // is named and changes the exit status (options.h).
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -21,6 +22,12 @@ namespace {
 
 FILE* lifecycle = stdout;  // standard error in the CSV mode
 int status = kExitComplete;
+volatile sig_atomic_t interrupt_status = 0;  // 130 or 143 once interrupted
+
+void Interrupted(int s) {
+  interrupt_status = s;
+  InterruptCsvBatch();
+}
 
 void Raise(int s) {
   if (s > status) status = s;
@@ -123,6 +130,7 @@ void PrintPairs(const std::vector<NumberPair>& pairs) {
   printf("  %14s %14s   %s\n", "kappa", "tempt", "T50");
   bool any_end = false;
   for (const NumberPair& p : pairs) {
+    if (interrupt_status) return;
     double t50 = 0;
     if (!EvaluateT50(p.kappa, p.tempt, &t50, nullptr)) {
       LifeFailed("LinExpT50 is no longer registered");
@@ -166,7 +174,10 @@ void RunCsv(InputFile* input, const std::string& name, int threads) {
     case BatchEnd::kEvaluationFailed:
       LifeFailed("LinExpT50 could no longer be evaluated; stopped after the rows written");
       break;
-    case BatchEnd::kInterrupted: break;  // said by the caller, with the signal's status
+    case BatchEnd::kInterrupted:
+      fprintf(stderr, "kqa_host: interrupted after %lld rows\n", r.rows);
+      Raise(interrupt_status ? interrupt_status : kExitInterrupted);
+      break;
   }
   fprintf(stderr, "computed %lld rows, %lld bad\n", r.rows, r.badRows);
   if (r.badRows) Raise(kExitBadRows);
@@ -234,6 +245,7 @@ void ShowDebugOutput() {
 
 int main(int argc, char** argv) {
   PrepareStandardStreams();
+  CatchInterrupts(Interrupted);
   const std::vector<std::string> args = ProgramArguments(argc, argv);
   std::vector<const char*> arg_texts;
   for (const std::string& a : args) arg_texts.push_back(a.c_str());
@@ -292,6 +304,10 @@ int main(int argc, char** argv) {
   }
   ShowDebugOutput();
   if (options.mode == HostMode::kCsv) CloseInput(&input);
+  if (interrupt_status && options.mode != HostMode::kCsv) {
+    fprintf(stderr, "kqa_host: interrupted\n");
+    Raise(interrupt_status);
+  }
   if (fflush(stdout) != 0 || ferror(stdout)) {
     fprintf(stderr, "kqa_host: writing standard output failed\n");
     Raise(kExitWriteError);

@@ -14,6 +14,8 @@ enum HostExitStatus {
   kExitAddInLife = 3,   // a step of the add-in's life failed (before the results: none computed)
   kExitReadError = 4,   // reading failed midway; the rows before it are written
   kExitWriteError = 5,  // writing failed (full disk, closed pipe); what was written stays
+  kExitInterrupted = 130,  // Ctrl-C, at a whole row; what was written stays
+  kExitTerminated = 143,   // SIGTERM, likewise
 };
 
 struct NumberPair {

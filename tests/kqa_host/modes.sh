@@ -158,6 +158,70 @@ expect_not_in err "computed 200000 rows"
 $runner "$program" 2 10 >/dev/full 2>"$work/err"
 [ $? = 5 ] || fail "the table to a full disk: not exit 5"
 
+# Any thread count: the same bytes. Memory stays bounded (a ring of slots).
+awk 'BEGIN { srand(5); for (i = 0; i < 100000; i++) printf "%.17g,%.17g\n", -1000 + 2100 * rand(), 10 ^ (-3 + 6 * rand()); print "x,1" }' >"$work/full.csv"
+$runner "$program" --threads 1 --csv "$work/full.csv" >"$work/one.out" 2>/dev/null
+for threads in 3 64; do
+  $runner "$program" --threads "$threads" --csv "$work/full.csv" >"$work/out" 2>/dev/null
+  [ $? = 1 ] || fail "--threads $threads: not exit 1"
+  cmp -s "$work/one.out" "$work/out" || fail "--threads $threads: output differs from one thread's"
+done
+[ "$(wc -l <"$work/one.out")" = 100000 ] || fail "--threads 1: not 100000 rows"
+for bad in 0 65 1.5 x; do
+  run 2 --threads "$bad" --csv "$work/full.csv"
+  expect_in err "--threads needs a whole number from 1 to 64"
+done
+
+# An input that stays open and idle, as a terminal or `tail -f` does: its
+# writer sleeps after some rows. Jobs get process groups of their own, and
+# signals go to the group, as a terminal sends them.
+set -m
+mkfifo "$work/idle"
+idle_input() {  # idle_input ROWS: the rows, then an open and idle input
+  (awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "%d,1\n", i % 2000 }'; exec sleep 60) >"$work/idle" &
+  idle_writer=$!
+}
+await_rows() {  # await_rows FILE ROWS: until the rows are out (Wine starts slowly)
+  local i
+  for i in $(seq 300); do
+    [ "$(wc -l <"$1")" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+interrupt() {  # interrupt SIGNAL STATUS
+  idle_input 1000
+  $runner "$program" --csv "$work/idle" >"$work/out" 2>"$work/err" &
+  local pid=$!
+  await_rows "$work/out" 1000 || fail "$1: the rows did not come out"
+  kill -"$1" -- -"$pid"
+  wait "$pid"
+  local status=$?
+  kill -- -"$idle_writer" 2>/dev/null
+  wait "$idle_writer" 2>/dev/null
+  [ "$status" = "$2" ] || fail "$1 on an idle input: exit $status, not $2"
+}
+interrupt INT 130
+expect_in err "kqa_host: interrupted after 1000 rows"
+expect_in err "computed 1000 rows, 0 bad"
+[ "$(wc -l <"$work/out")" = 1000 ] || fail "SIGINT: not the 1000 rows"
+if [ -z "$runner" ]; then  # Wine ends a Windows program on SIGTERM itself
+  interrupt TERM 143
+  expect_in err "kqa_host: interrupted after 1000 rows"
+fi
+
+# A failure ends the program though its input is still open and idle.
+idle_input 200000
+start=$(date +%s)
+$runner "$program" --csv "$work/idle" 2>"$work/err" | head -c 1000 >/dev/null
+status=${PIPESTATUS[0]}
+kill -- -"$idle_writer" 2>/dev/null
+wait "$idle_writer" 2>/dev/null
+[ "$status" = 5 ] || fail "a closed pipe, idle input: not exit 5"
+[ $(( $(date +%s) - start )) -lt 30 ] || fail "a closed pipe, idle input: waited for the input"
+expect_in err "writing standard output failed: the reading end is closed"
+set +m
+
 # Results only from a registered function: a module path too long for the
 # host's counted text (256 to 259 characters, as the platform shows it).
 length=257
