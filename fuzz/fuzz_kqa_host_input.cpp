@@ -72,7 +72,8 @@ bool Difference(double a, double b, double* t50, void*) {
 void CheckBatch(const uint8_t* data, size_t size) {
   Input in = {data, size, 0};
   std::string out, messages;
-  const CsvBatchResult r = RunCsvBatch({Read, &in}, Difference, nullptr, {Collect, &out}, {Collect, &messages}, 1 + size % 3);
+  const CsvBatchResult r = RunCsvBatch({Read, &in}, Difference, nullptr, {Collect, &out, nullptr}, {Collect, &messages, nullptr},
+                                           1 + size % 3);
   Check(r.end == BatchEnd::kComplete);
   Check(r.rows + r.badRows <= r.lines);
   // every row out: three numbers, the third the first less the second

@@ -347,6 +347,9 @@ bool Write(Pipeline& p, const std::string& text, long long rows) {
     return true;
   }
   p.result.rows += std::count(text.data(), text.data() + written, '\n');  // rows whose every byte went out
+  size_t whole = written;
+  while (whole > 0 && text[whole - 1] != '\n') --whole;
+  if (whole < written && p.out.takeBack) p.out.takeBack(p.out.context, written - whole);
   p.result.end = BatchEnd::kWriteError;
   p.result.reason = reason;
   return false;

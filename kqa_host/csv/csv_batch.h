@@ -15,9 +15,12 @@ struct ByteSource {
 };
 
 // All of data, or false with the reason and in *written how much went out.
+// After a failed write, takeBack (where set) drops the last bytes written, a
+// cut row, where the sink can (a regular file can; a pipe's reader has them).
 struct ByteSink {
   bool (*write)(void* context, const char* data, size_t size, size_t* written, std::string* reason);
   void* context;
+  void (*takeBack)(void* context, size_t bytes);
 };
 
 // T50 of one pair; false when it cannot be evaluated at all.

@@ -35,5 +35,7 @@ void CloseInput(InputFile* file);
 
 // All of data to standard output; false with the reason and the bytes written.
 bool WriteStandardOutput(void* unused, const char* data, size_t size, size_t* written, std::string* reason);
+// When standard output is a regular file, shortens it by bytes at its end.
+void TakeBackStandardOutput(void* unused, size_t bytes);
 // To standard error; failures are not reported (there is nowhere to).
 bool WriteStandardError(void* unused, const char* data, size_t size, size_t* written, std::string* reason);

@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -16,6 +17,8 @@ std::string Reason(int error) {
     case EISDIR: return "a directory, not a file";
     case ENOSPC: return "no space left on the device";
     case EPIPE: return "the reading end is closed";
+    case EBADF: return "the stream is closed";
+    case EFBIG: return "the file has reached its size limit";
     default: return strerror(error);
   }
 }
@@ -27,6 +30,10 @@ bool WriteAll(int fd, const char* data, size_t size, size_t* written, std::strin
   while (*written < size) {
     const ssize_t n = write(fd, data + *written, size - *written);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {  // a non-blocking output: wait for it
+      struct pollfd ready = {fd, POLLOUT, 0};
+      if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
     if (n <= 0) {
       *reason = Reason(n < 0 ? errno : EIO);
       return false;
@@ -97,6 +104,10 @@ long long ReadInput(void* handle, char* buffer, size_t size, std::string* reason
     const ssize_t n = read(Descriptor(handle), buffer, size);
     if (n >= 0) return n;
     if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a non-blocking input: wait for it
+      struct pollfd ready = {Descriptor(handle), POLLIN, 0};
+      if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
     *reason = Reason(errno);
     return -1;
   }
@@ -108,6 +119,14 @@ void CloseInput(InputFile* file) {
 
 bool WriteStandardOutput(void*, const char* data, size_t size, size_t* written, std::string* reason) {
   return WriteAll(1, data, size, written, reason);
+}
+
+void TakeBackStandardOutput(void*, size_t bytes) {
+  struct stat st;
+  if (fstat(1, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const off_t end = lseek(1, 0, SEEK_CUR);
+  if (end >= static_cast<off_t>(bytes) && ftruncate(1, end - static_cast<off_t>(bytes)) == 0)
+    lseek(1, end - static_cast<off_t>(bytes), SEEK_SET);
 }
 
 bool WriteStandardError(void*, const char* data, size_t size, size_t* written, std::string* reason) {

@@ -22,6 +22,8 @@ std::string Reason(DWORD error) {
     case ERROR_NO_DATA:
     case ERROR_PIPE_NOT_CONNECTED: return "the reading end is closed";
     case ERROR_INVALID_FUNCTION: return "not a stream that can be read (a directory, or closed)";
+    case ERROR_INVALID_HANDLE: return "the stream is closed";
+    case ERROR_GEN_FAILURE: return "the device failed (a file at a size limit, or a device error)";
     default: return "Windows error " + std::to_string(error);
   }
 }
@@ -171,6 +173,14 @@ void CloseInput(InputFile* file) {
 
 bool WriteStandardOutput(void*, const char* data, size_t size, size_t* written, std::string* reason) {
   return WriteAll(STD_OUTPUT_HANDLE, data, size, written, reason);
+}
+
+void TakeBackStandardOutput(void*, size_t bytes) {
+  const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK) return;
+  LARGE_INTEGER back, end;
+  back.QuadPart = -static_cast<LONGLONG>(bytes);
+  if (SetFilePointerEx(h, back, &end, FILE_CURRENT)) SetEndOfFile(h);
 }
 
 bool WriteStandardError(void*, const char* data, size_t size, size_t* written, std::string* reason) {

@@ -154,7 +154,8 @@ long long ReadInputSource(void* file, char* buffer, size_t size, std::string* re
 void RunCsv(InputFile* input, const std::string& name, int threads) {
   if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency());
   const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateT50, nullptr,
-                                       {WriteStandardOutput, nullptr}, {WriteStandardError, nullptr}, threads);
+                                       {WriteStandardOutput, nullptr, TakeBackStandardOutput},
+                                       {WriteStandardError, nullptr, nullptr}, threads);
   const std::string shown = name == "-" ? "standard input" : "'" + SafeExcerpt(name, 400) + "'";
   switch (r.end) {
     case BatchEnd::kComplete: break;

@@ -73,6 +73,11 @@ bool Write(void* context, const char* data, size_t size, size_t* written, std::s
   return *written == size;
 }
 
+void TakeBack(void* context, size_t bytes) {
+  Sink& s = *static_cast<Sink*>(context);
+  s.text.resize(s.text.size() - bytes);
+}
+
 std::string Shortest(double x) {
   std::string s;
   AppendShortest(s, x);
@@ -95,7 +100,7 @@ BatchRun Batch(Source& in, Sink out = {}, PairFunction f = Sum, int threads = 1)
   BatchRun r;
   Sink messages;
   std::atomic<int> calls{0};
-  r.result = RunCsvBatch({Read, &in}, f, &calls, {Write, &out}, {Write, &messages}, threads);
+  r.result = RunCsvBatch({Read, &in}, f, &calls, {Write, &out, TakeBack}, {Write, &messages, nullptr}, threads);
   r.calls = calls;
   r.out = out.text;
   r.messages = messages.text;
@@ -199,7 +204,7 @@ TEST(CsvBatch, RowsComeOutWithoutWaitingForMoreInput) {
   in.waitFor = &out.bytes;
   Sink messages;
   std::atomic<int> calls{0};
-  RunCsvBatch({Read, &in}, Sum, &calls, {Write, &out}, {Write, &messages}, 1);
+  RunCsvBatch({Read, &in}, Sum, &calls, {Write, &out, nullptr}, {Write, &messages, nullptr}, 1);
   EXPECT_EQ(out.text, "1,1,2\n2,2,4\n3,3,6\n");
   EXPECT_FALSE(in.waitedInVain);
 }
@@ -227,7 +232,7 @@ TEST(CsvBatch, AReadErrorMidwayKeepsTheRowsBeforeIt) {
   EXPECT_EQ(r.out.size(), 12345u * 6);
 }
 
-TEST(CsvBatch, AWriteErrorCountsOnlyTheRowsWrittenWhole) {
+TEST(CsvBatch, AWriteErrorKeepsAndCountsOnlyTheRowsWrittenWhole) {
   for (size_t room : {size_t{0}, size_t{5}, size_t{16 + 6 * 1000 + 3}, size_t{16 + 6 * 50000}}) {
     Source in;
     in.data = "k,t\n";
@@ -237,8 +242,9 @@ TEST(CsvBatch, AWriteErrorCountsOnlyTheRowsWrittenWhole) {
     const BatchRun r = Batch(in, out);
     EXPECT_EQ(r.result.end, BatchEnd::kWriteError) << room;
     EXPECT_EQ(r.result.reason, "full");
-    EXPECT_EQ(r.out.size(), room);
-    EXPECT_EQ(r.result.rows, room < 16 ? 0 : static_cast<long long>((room - 16) / 6)) << room;
+    const long long rows = room < 16 ? 0 : static_cast<long long>((room - 16) / 6);
+    EXPECT_EQ(r.result.rows, rows) << room;
+    EXPECT_EQ(r.out.size(), room < 16 ? 0 : 16 + 6 * rows) << "the cut row taken back, " << room;
   }
 }
 

@@ -151,6 +151,28 @@ $runner "$program" --csv "$work/many.csv" >/dev/full 2>"$work/err"
 [ $? = 5 ] || fail "a full disk: not exit 5"
 expect_in err "writing standard output failed: no space left on the device"
 expect_in err "computed 0 rows"
+$runner "$program" --csv "$work/many.csv" >&- 2>"$work/err"
+[ $? = 5 ] || fail "a closed standard output: not exit 5"
+expect_in err "writing standard output failed: the stream is closed"
+# A non-blocking standard input whose rows come late: waited for, not an error.
+(sleep 1; printf '2,10\n') | python3 -c 'import fcntl, os, sys
+fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
+os.execvp(sys.argv[1], sys.argv[1:])' $runner "$program" --csv - >"$work/out" 2>"$work/err"
+[ $? = 0 ] || { fail "a non-blocking standard input: not exit 0"; cat "$work/err"; }
+expect_out "2,10,24.773175159298862"
+
+# A file that cannot grow (a size limit, as a full disk): it ends at the last
+# whole row.
+(ulimit -f 64; trap '' XFSZ; exec $runner "$program" --csv "$work/many.csv" >"$work/limited" 2>"$work/err")
+[ $? = 5 ] || fail "a file at its size limit: not exit 5"
+expect_in err "writing standard output failed"
+# Wine refuses to shorten the file a Windows program is given as standard
+# output (SetEndOfFile: invalid handle): there the cut row stays.
+if [ -z "$runner" ]; then
+  [ "$(tail -c 1 "$work/limited" | od -An -c | tr -d ' ')" = '\n' ] || fail "a file at its size limit: a cut last row"
+fi
+[ "$(wc -l <"$work/limited")" -gt 1000 ] || fail "a file at its size limit: rows lost"
+expect_in err "computed $(wc -l <"$work/limited") rows"
 $runner "$program" --csv "$work/many.csv" 2>"$work/err" | head -c 1000 >/dev/null
 [ "${PIPESTATUS[0]}" = 5 ] || fail "a closed pipe: not exit 5"
 expect_in err "writing standard output failed: the reading end is closed"
