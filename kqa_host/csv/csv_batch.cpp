@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "kqa_host/number_text/number_text.h"
+#include "kqa_host/csv/csv_row.h"
 #include "kqa_host/csv/safe_text.h"
 
 // A ring of slots, each a run of whole lines, passes from the reader (who
@@ -21,8 +21,8 @@
 // copying bytes, so neither limits the rate at many threads.
 namespace {
 
-constexpr size_t kRowMax = 3 * kShortestMax + 3;
-const char kHeader[] = "kappa,tempt,t50\n";
+// The longest row and a CRLF: a full buffer without a line end holds a row too long.
+constexpr size_t kInputBuffer = kCsvRowMax + 2;
 
 std::atomic<bool> interrupt_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt flag is set from a signal handler");
@@ -34,6 +34,7 @@ struct Slot {
   long long firstLine;    // the number of input's first line
   long long linesAfter;   // lines read when the slot was handed on
   bool header;            // answered by a header, before the rows
+  CsvDialect dialect;
   std::string messages;   // the bad rows, one per line; the reader's first
   long long badRows;
   std::string output;     // the answers
@@ -59,9 +60,10 @@ struct Pipeline {
   std::atomic<bool> stopping{false};  // stop, for workers to look at without the lock
 
   // The reader's own.
-  std::vector<char> input = std::vector<char>(kCsvChunk);
+  std::vector<char> input = std::vector<char>(kInputBuffer);
   long long lines = 0;
   bool seenRow = false;
+  CsvDialect dialect = CsvDialect::kDetect;
 
   // The writer's.
   long long reported = 0;
@@ -102,18 +104,9 @@ std::string BadRowMessage(long long number, const std::string& what, std::string
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool SplitPair(std::string_view line, std::string_view* a, std::string_view* b) {
-  const size_t comma = line.find(',');
-  if (comma == std::string_view::npos || line.find(',', comma + 1) != std::string_view::npos)
-    return false;
-  *a = TrimBlanks(line.substr(0, comma));
-  *b = TrimBlanks(line.substr(comma + 1));
-  return true;
-}
-
-bool IsHeader(std::string_view line) {
+bool IsHeader(std::string_view line, CsvDialect dialect) {
   std::string_view a, b;
-  return SplitPair(line, &a, &b) && !a.empty() && !b.empty() && IsLetter(a[0]) && IsLetter(b[0]);
+  return SplitRow(line, dialect, &a, &b) && !a.empty() && !b.empty() && IsLetter(a[0]) && IsLetter(b[0]);
 }
 
 // Hands [begin, end) of whole lines to slot s, the header taken out when the
@@ -126,7 +119,8 @@ void FillSlot(Pipeline& p, Slot& s, const char* begin, const char* end, bool end
     const std::string_view text(line, static_cast<size_t>(line_end - line));
     if (!TrimBlanks(text).empty()) {
       p.seenRow = true;
-      if (IsHeader(text)) {
+      if (p.dialect == CsvDialect::kDetect) p.dialect = DetectDialect(text);
+      if (IsHeader(text, p.dialect)) {
         s.header = true;
         s.firstLine += std::count(begin, line_end, '\n') + 1;
         begin = nl ? nl + 1 : end;
@@ -136,6 +130,7 @@ void FillSlot(Pipeline& p, Slot& s, const char* begin, const char* end, bool end
     line = nl ? nl + 1 : end;
   }
   s.input.assign(begin, end);
+  s.dialect = p.dialect == CsvDialect::kDetect ? CsvDialect::kComma : p.dialect;
   p.lines = s.firstLine - 1 + std::count(begin, end, '\n') + (ends_input && begin < end && end[-1] != '\n');
   s.linesAfter = p.lines;
 }
@@ -149,6 +144,7 @@ const char* LastLineEnd(const char* begin, size_t size) {
 void ClearSlot(Slot& s) {
   s.input.clear();
   s.header = false;
+  s.dialect = CsvDialect::kComma;
   s.messages.clear();
   s.badRows = 0;
   s.output.clear();
@@ -158,14 +154,35 @@ void ClearSlot(Slot& s) {
   s.reason.clear();
 }
 
+// CR-only line ends made LF in buffer[from, have); a CR at the very end waits
+// for the byte after it, unless the input ends. Returns how far it got.
+size_t MarkLineEnds(char* buffer, size_t from, size_t have, bool at_end) {
+  for (size_t k = from; k < have; ++k) {
+    if (buffer[k] != '\r') continue;
+    if (k + 1 == have) return at_end ? (buffer[k] = '\n', have) : k;
+    if (buffer[k + 1] != '\n') buffer[k] = '\n';
+  }
+  return have;
+}
+
+const char kUtf16Remedy[] =
+    ": save it as CSV UTF-8 (in the spreadsheet: Save As, CSV UTF-8), or convert it, "
+    "for example with iconv -f UTF-16 -t UTF-8";
+
 void ReadInto(std::shared_ptr<Pipeline> pipeline) {
   Pipeline& p = *pipeline;
   char* const buffer = p.input.data();
   size_t have = 0;        // buffer[0, have): read, not yet handed on
+  size_t marked = 0;      // buffer[0, marked): its line ends made LF
   bool skipping = false;  // inside a row too long to hold; its start was reported
   bool at_end = false;
-  bool bom_checked = false;
+  bool start_checked = false;  // for a byte-order mark
   std::string long_row;   // the report of a row too long, for the next slot
+  auto consume = [&](size_t n) {
+    memmove(buffer, buffer + n, have - n);
+    have -= n;
+    marked = marked > n ? marked - n : 0;
+  };
   for (int i = 0;; i = Next(p, i)) {
     if (!Await(p, i, SlotState::kFree)) break;
     Slot& s = p.slots[i];
@@ -173,26 +190,29 @@ void ReadInto(std::shared_ptr<Pipeline> pipeline) {
     // Whole lines in hand, at most kCsvSlotBytes of them unless one line is
     // longer; otherwise one more read.
     for (;;) {
-      if (!bom_checked && (have >= 3 || at_end)) {
-        if (have >= 3 && memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) {
-          have -= 3;
-          memmove(buffer, buffer + 3, have);
+      if (!start_checked && (have >= 3 || at_end)) {
+        start_checked = true;
+        if (have >= 3 && memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) consume(3);
+        if (have >= 2 && (memcmp(buffer, "\xFF\xFE", 2) == 0 || memcmp(buffer, "\xFE\xFF", 2) == 0)) {
+          s.firstLine = s.linesAfter = 0;
+          s.last = true;
+          s.end = BatchEnd::kReadError;
+          s.reason = std::string("the file is UTF-16 text (its byte-order mark says so), not UTF-8") + kUtf16Remedy;
+          break;
         }
-        bom_checked = true;
       }
+      marked = MarkLineEnds(buffer, marked, have, at_end);
       if (skipping && have > 0) {
         const char* nl = static_cast<const char*>(memchr(buffer, '\n', have));
         if (nl) {
           skipping = false;
           ++p.lines;
-          const size_t rest = have - static_cast<size_t>(nl + 1 - buffer);
-          memmove(buffer, nl + 1, rest);
-          have = rest;
+          consume(static_cast<size_t>(nl + 1 - buffer));
         } else {
-          have = 0;
+          consume(marked);  // a CR waiting at the end stays
         }
       }
-      if (!skipping && have > 0 && bom_checked) {
+      if (!skipping && have > 0 && start_checked) {
         const char* cut = LastLineEnd(buffer, std::min(have, kCsvSlotBytes));
         if (!cut) cut = static_cast<const char*>(memchr(buffer, '\n', have));
         if (cut || at_end) {
@@ -201,18 +221,16 @@ void ReadInto(std::shared_ptr<Pipeline> pipeline) {
           s.badRows = !long_row.empty();
           long_row.clear();
           FillSlot(p, s, buffer, end, !cut);
-          const size_t rest = have - static_cast<size_t>(end - buffer);
-          memmove(buffer, end, rest);
-          have = rest;
+          consume(static_cast<size_t>(end - buffer));
           s.last = at_end && have == 0;
           break;
         }
-        if (have == kCsvChunk) {  // a row longer than the chunk
+        if (have == kInputBuffer) {
           p.seenRow = true;
-          long_row = BadRowMessage(p.lines + 1, "a row longer than " + std::to_string(kCsvChunk) + " bytes",
+          long_row = BadRowMessage(p.lines + 1, "a row longer than " + std::to_string(kCsvRowMax) + " bytes",
                                    std::string_view(buffer, have));
           skipping = true;
-          have = 0;
+          consume(marked);
         }
       }
       if (at_end) {  // nothing left but a row being skipped
@@ -224,7 +242,7 @@ void ReadInto(std::shared_ptr<Pipeline> pipeline) {
         break;
       }
       std::string reason;
-      const long long n = p.in.read(p.in.context, buffer + have, kCsvChunk - have, &reason);
+      const long long n = p.in.read(p.in.context, buffer + have, kInputBuffer - have, &reason);
       if (p.stopping) break;
       if (n < 0) {
         s.messages = long_row;
@@ -250,37 +268,30 @@ void ReadInto(std::shared_ptr<Pipeline> pipeline) {
 
 // --- the workers: parse, evaluate, format ---
 
-char* FormatRow(char* c, double kappa, double tempt, double t50) {
-  c = WriteShortest(c, kappa);
-  *c++ = ',';
-  c = WriteShortest(c, tempt);
-  *c++ = ',';
-  c = WriteShortest(c, t50);
-  *c++ = '\n';
-  return c;
-}
-
 // False when f fails: the slot then ends the batch after the rows before it.
 bool TakeLine(Pipeline& p, Slot& s, long long number, std::string_view line) {
   if (TrimBlanks(line).empty()) return true;
   std::string_view a, b;
   double kappa = 0, tempt = 0;
-  const bool two = SplitPair(line, &a, &b);
-  const NumberRead k = two ? ReadNumber(a, &kappa) : NumberRead::kNotANumber;
-  const NumberRead t = two ? ReadNumber(b, &tempt) : NumberRead::kNotANumber;
+  const size_t length = line.size() - (!line.empty() && line.back() == '\r');
+  const bool two = length <= kCsvRowMax && SplitRow(line, s.dialect, &a, &b);
+  const NumberRead k = two ? ReadField(a, s.dialect, &kappa) : NumberRead::kNotANumber;
+  const NumberRead t = two ? ReadField(b, s.dialect, &tempt) : NumberRead::kNotANumber;
   if (k == NumberRead::kNumber && t == NumberRead::kNumber) {
     double t50 = 0;
     if (!p.f(kappa, tempt, &t50, p.context)) return false;
-    char row[kRowMax];
-    s.output.append(row, FormatRow(row, kappa, tempt, t50));
+    char row[kAnswerRowMax];
+    s.output.append(row, WriteAnswerRow(row, s.dialect, kappa, tempt, t50));
     ++s.rows;
     return true;
   }
   ++s.badRows;
   if (s.badRows <= kCsvReportedBadRows) {
-    const char* what = k == NumberRead::kOutOfRange                               ? "kappa is out of the range of a double"
-                       : t == NumberRead::kOutOfRange && k == NumberRead::kNumber ? "tempt is out of the range of a double"
-                                                                                  : "not two numbers kappa,tempt";
+    std::string what;
+    if (length > kCsvRowMax) what = "a row longer than " + std::to_string(kCsvRowMax) + " bytes";
+    else if (k == NumberRead::kOutOfRange) what = "kappa is out of the range of a double";
+    else if (t == NumberRead::kOutOfRange && k == NumberRead::kNumber) what = "tempt is out of the range of a double";
+    else what = std::string("not two numbers ") + RowShape(s.dialect);
     s.messages += BadRowMessage(number, what, line);
   }
   return true;
@@ -357,7 +368,7 @@ bool Write(Pipeline& p, const std::string& text, long long rows) {
 
 // Writes one slot; false when the batch ends with it.
 bool WriteSlot(Pipeline& p, const Slot& s) {
-  const bool written = (!s.header || Write(p, kHeader, 0)) && Write(p, s.output, s.rows);
+  const bool written = (!s.header || Write(p, HeaderRow(s.dialect), 0)) && Write(p, s.output, s.rows);
   SayBadRows(p, s);
   p.result.badRows += s.badRows;
   p.result.lines = s.linesAfter;
@@ -394,7 +405,7 @@ void WriteInOrder(Pipeline& p) {
 void InterruptCsvBatch() { interrupt_requested = true; }
 
 CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out, ByteSink messages,
-                           int threads) {
+                           int threads, CsvDialect dialect) {
   threads = std::max(1, std::min(threads, kCsvMaxThreads));
   // Shared with the reader, which may outlive the batch (below).
   auto pipeline = std::make_shared<Pipeline>();
@@ -404,6 +415,7 @@ CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSin
   p.messages = messages;
   p.f = f;
   p.context = context;
+  p.dialect = dialect;
   p.state.assign(static_cast<size_t>(2 * threads + 2), SlotState::kFree);
   p.slots.resize(p.state.size());
 

@@ -36,27 +36,39 @@ struct CsvBatchResult {
   std::string reason; // of a read or write error
 };
 
-// Input memory: one chunk; a longer row is a bad row. The batch holds the
-// chunk and, per slot of a ring of 2 * threads + 2, up to kCsvSlotBytes of
-// lines and their answers: a few MB, at most a few tens at the most threads.
-constexpr size_t kCsvChunk = 1 << 20;
+// A row of more bytes than this (its line end not counted) is a bad row. The
+// batch holds one such row and, per slot of a ring of 2 * threads + 2, up to
+// kCsvSlotBytes of lines and their answers: a few MB, a few tens at most.
+constexpr size_t kCsvRowMax = 1 << 20;
 constexpr size_t kCsvSlotBytes = 1 << 16;
 constexpr int kCsvMaxThreads = 64;
 // Bad rows are reported one by one up to this many, then counted.
 constexpr long long kCsvReportedBadRows = 100;
 
+// How the fields of a row are separated, and the decimal separator.
+//   kComma:     1.5,2        (RFC 4180)
+//   kSemicolon: 1,5;2        the spreadsheet's CSV where the decimal
+//                            separator is a comma (German, French, ...)
+//   kTab:       1.5<TAB>2    tab-separated text; a decimal comma is read too
+// kDetect picks one from the first row that is not blank: a tab, else a
+// semicolon, else a comma.
+enum class CsvDialect { kDetect, kComma, kSemicolon, kTab };
+
 // Reads rows from in, writes the answers to out as they are computed (a
 // slot of rows goes out once evaluated, without waiting for more input) and
-// one message per bad row (line number and text) to messages. A first row is
-// a header, answered by a header, when both of its fields begin with a
-// letter; a UTF-8 byte-order mark in front is skipped.
+// one message per bad row (line number and text) to messages. Lines end in
+// LF, CRLF or CR; a field may be quoted ("1.5"); the answers are in the
+// input's dialect. A first row is a header, answered by a header, when both
+// of its fields begin with a letter; a UTF-8 byte-order mark in front is
+// skipped, and UTF-16 text (its byte-order mark) is refused as a read error
+// before the first line.
 // in is read on a thread of its own, out and messages written on another;
 // threads workers (1 to kCsvMaxThreads) parse, call f and format, each on a
 // slot of its own, so f is called from that many threads at once. Rows come
 // out in input order, and the output is the same for every thread count; the
 // first row whose f fails ends the batch there. One batch at a time.
 CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out,
-                           ByteSink messages, int threads);
+                           ByteSink messages, int threads, CsvDialect dialect = CsvDialect::kDetect);
 
 // Ends the running batch after the slot being written, at a whole row, with
 // kInterrupted; made before a batch, ends it before its first row. Safe in a

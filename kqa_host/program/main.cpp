@@ -151,11 +151,11 @@ long long ReadInputSource(void* file, char* buffer, size_t size, std::string* re
   return ReadInput(static_cast<InputFile*>(file)->handle, buffer, size, reason);
 }
 
-void RunCsv(InputFile* input, const std::string& name, int threads) {
+void RunCsv(InputFile* input, const std::string& name, int threads, CsvDialect dialect) {
   if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency());
   const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateT50, nullptr,
                                        {WriteStandardOutput, nullptr, TakeBackStandardOutput},
-                                       {WriteStandardError, nullptr, nullptr}, threads);
+                                       {WriteStandardError, nullptr, nullptr}, threads, dialect);
   const std::string shown = name == "-" ? "standard input" : "'" + SafeExcerpt(name, 400) + "'";
   switch (r.end) {
     case BatchEnd::kComplete: break;
@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
     ShowAlertsFrom(alerts);
 
     if (options.mode == HostMode::kCsv) {
-      RunCsv(&input, options.csvPath, options.threads);
+      RunCsv(&input, options.csvPath, options.threads, options.dialect);
     } else if (options.mode == HostMode::kPairs) {
       printf("LinExpT50(kappa, tempt), evaluated through the registered function:\n");
       PrintPairs(options.pairs);

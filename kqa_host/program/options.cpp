@@ -2,17 +2,18 @@
 
 #include <string.h>
 
-#include "kqa_host/csv/csv_batch.h"
 #include "kqa_host/number_text/number_text.h"
 #include "kqa_host/csv/safe_text.h"
 
 const char kHostUsage[] =
     "usage: kqa_host [KAPPA TEMPT ...]\n"
-    "       kqa_host [--threads N] --csv FILE    (FILE '-' reads standard input)\n"
+    "       kqa_host [--threads N] [--dialect D] --csv FILE    (FILE '-' reads standard input)\n"
     "  no arguments: a table of representative cases\n"
     "  KAPPA TEMPT ...: T50 for each pair\n"
     "  --csv: rows 'kappa,tempt' in, 'kappa,tempt,t50' out as they are computed, in input order\n"
-    "  --threads N: evaluate on N threads, 1 to 64 (default: one per core)\n"
+    "  --threads N: evaluate on N threads, 1 to 64 (default: one per core)\n"    "  --dialect D: comma (1.5,2), semicolon (1,5;2: decimal commas) or tab; by default\n"
+    "    from the first row (a tab, else a semicolon, else a comma); the answers in the same\n"
+    "  line ends LF, CRLF or CR; quoted fields; UTF-8; a row of at most 1048576 bytes\n"
     "exit status (the highest that applies):\n"
     "  0 all computed and written\n"
     "  1 some rows or arguments are not two numbers (the first 100 are named); the rest computed\n"
@@ -54,6 +55,15 @@ HostOptions ParseHostOptions(int argc, const char* const* argv) {
       }
       o.threads = static_cast<int>(n);
       ++i;
+    } else if (strcmp(a, "--dialect") == 0) {
+      const char* d = i + 1 < argc ? argv[++i] : "";
+      if (strcmp(d, "comma") == 0) o.dialect = CsvDialect::kComma;
+      else if (strcmp(d, "semicolon") == 0) o.dialect = CsvDialect::kSemicolon;
+      else if (strcmp(d, "tab") == 0) o.dialect = CsvDialect::kTab;
+      else {
+        o.usageError = "--dialect is comma, semicolon or tab";
+        return o;
+      }
     } else if (a[0] == '-' && a[1] != '\0' && !number_like) {
       o.usageError = "unknown option " + SafeExcerpt(a);
       return o;

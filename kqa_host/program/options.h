@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "kqa_host/csv/csv_batch.h"
+
 enum class HostMode { kTable, kPairs, kCsv };
 
 // Exit statuses; when several apply, the highest.
@@ -26,6 +28,7 @@ struct HostOptions {
   HostMode mode = HostMode::kTable;
   std::string csvPath;             // "-" for standard input
   int threads = 0;                 // evaluating the CSV rows; 0: one per core
+  CsvDialect dialect = CsvDialect::kDetect;
   std::vector<NumberPair> pairs;   // the pairs whose two members are numbers
   std::vector<std::string> badArguments;  // messages, one per argument that is no number or out of range
   std::string usageError;          // set: print the usage, exit status 2

@@ -210,13 +210,87 @@ TEST(CsvBatch, RowsComeOutWithoutWaitingForMoreInput) {
 }
 
 TEST(CsvBatch, ALineLongerThanTheChunkIsABadRowAndTheRestGoesOn) {
-  const std::string input = "1,1\n" + std::string(kCsvChunk + 10, '5') + ",1\n2,2\n";
+  const std::string input = "1,1\n" + std::string(kCsvRowMax + 10, '5') + ",1\n2,2\n";
   const BatchRun r = Batch(input);
   EXPECT_EQ(r.out, "1,1,2\n2,2,4\n");
   EXPECT_EQ(r.result.badRows, 1);
   EXPECT_EQ(r.result.lines, 3);
-  EXPECT_EQ(r.messages.find("line 2: a row longer than " + std::to_string(kCsvChunk) + " bytes: '5555"), 0u)
+  EXPECT_EQ(r.messages.find("line 2: a row longer than " + std::to_string(kCsvRowMax) + " bytes: '5555"), 0u)
       << r.messages.substr(0, 200);
+}
+
+// Line ends of every kind, read in pieces that cut a CRLF between reads.
+TEST(CsvBatch, LineEndsLfCrlfAndCrTheSameInAnyPieces) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    std::string input = std::string("k,t") + end + end;  // a blank line too
+    for (int i = 0; i < 500; ++i) input += std::to_string(i) + ",1" + end;
+    for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{1} << 30}) {
+      Source in;
+      in.data = input;
+      in.piece = piece;
+      const BatchRun r = Batch(in);
+      EXPECT_EQ(r.result.rows, 500) << piece;
+      EXPECT_EQ(r.result.lines, 502) << piece;
+      EXPECT_EQ(r.result.badRows, 0) << piece << r.messages;
+      EXPECT_EQ(r.out.substr(0, 22), "kappa,tempt,t50\n0,1,1\n");
+    }
+  }
+}
+
+TEST(CsvBatch, DialectsQuotesAndDecimalCommas) {
+  struct Case {
+    const char* input;
+    CsvDialect dialect;
+    const char* out;
+    const char* messages;
+  };
+  const Case cases[] = {
+      {"\"1.5\",\"2\"\n", CsvDialect::kDetect, "1.5,2,3.5\n", ""},
+      {"\"k,1\",\"t\"\n1,2\n", CsvDialect::kDetect, "kappa,tempt,t50\n1,2,3\n", ""},
+      {" \"1\" , \"2\" \n\"1,5\",2\n\"1\"\"\",2\n", CsvDialect::kDetect, "1,2,3\n",
+       "line 2: not two numbers kappa,tempt: '\"1,5\",2'\nline 3: not two numbers kappa,tempt: '\"1\"\"\",2'\n"},
+      {"kappa;tempt\n2,5;10\n0.5;1\n1,5,0;1\n", CsvDialect::kDetect, "kappa;tempt;t50\n2,5;10;12,5\n0,5;1;1,5\n",
+       "line 4: not two numbers kappa;tempt: '1,5,0;1'\n"},
+      {"1\t2,5\n", CsvDialect::kDetect, "1\t2.5\t3.5\n", ""},
+      {"1,5;2\n", CsvDialect::kComma, "", "line 1: not two numbers kappa,tempt: '1,5;2'\n"},
+      {"1;2\n", CsvDialect::kSemicolon, "1;2;3\n", ""},
+      {"1,2\n", CsvDialect::kTab, "", "line 1: not two numbers kappa<tab>tempt: '1,2'\n"},
+  };
+  for (const Case& c : cases) {
+    Source in;
+    in.data = c.input;
+    Sink out, messages;
+    std::atomic<int> calls{0};
+    RunCsvBatch({Read, &in}, Sum, &calls, {Write, &out, nullptr}, {Write, &messages, nullptr}, 2, c.dialect);
+    EXPECT_EQ(out.text, c.out) << c.input;
+    EXPECT_EQ(messages.text, c.messages) << c.input;
+  }
+}
+
+// The limit is on the row, its line end not counted: exact at the boundary.
+TEST(CsvBatch, TheRowLimitIsExact) {
+  for (const char* end : {"\n", "\r\n"}) {
+    for (size_t extra : {size_t{0}, size_t{1}}) {
+      const std::string input = "1," + std::string(kCsvRowMax - 2 + extra, '1') + end + "2,2" + end;
+      const BatchRun r = Batch(input);
+      EXPECT_EQ(r.out, "2,2,4\n");
+      EXPECT_EQ(r.result.badRows, 1);
+      EXPECT_EQ(r.result.lines, 2);
+      const std::string longer = "line 1: a row longer than " + std::to_string(kCsvRowMax) + " bytes";
+      const std::string plain = "line 1: tempt is out of the range of a double";
+      EXPECT_EQ(r.messages.substr(0, (extra ? longer : plain).size()), extra ? longer : plain) << extra;
+    }
+  }
+}
+
+TEST(CsvBatch, Utf16IsRefusedBeforeTheFirstLine) {
+  for (const char* bom : {"\xFF\xFE", "\xFE\xFF"}) {
+    const BatchRun r = Batch(std::string(bom) + std::string("1\0,\0" "2\0\n\0", 8));
+    EXPECT_EQ(r.result.end, BatchEnd::kReadError);
+    EXPECT_EQ(r.result.lines, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.result.reason.find("UTF-16"), std::string::npos) << r.result.reason;
+  }
 }
 
 TEST(CsvBatch, AReadErrorMidwayKeepsTheRowsBeforeIt) {

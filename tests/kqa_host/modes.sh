@@ -140,6 +140,26 @@ expect_in err "line 4: tempt is out of the range of a double: '1,1e-400'"
 expect_in err "line 5: not two numbers kappa,tempt: 'x\\x00y\\x1b[31m,1'"
 expect_in err "computed 2 rows, 4 bad"
 
+# The dialects spreadsheets write: one small file each, with its answers.
+# UTF-16 text is refused, with the encoding and the remedy named.
+dialects=$(cd "$(dirname "$0")" && pwd)/dialects
+for input in "$dialects"/*.csv "$dialects"/*.txt; do
+  name=$(basename "${input%.*}")
+  expected=0
+  [ "$name" = utf16 ] && expected=2
+  run "$expected" --csv "$input"
+  cmp -s "$work/out" "$dialects/$name.expected" || { fail "$name: not the expected answers"; od -c "$work/out" | head; }
+done
+expect_in err "UTF-16 text"
+expect_in err "iconv -f UTF-16 -t UTF-8"
+run 1 --dialect semicolon --csv "$dialects/comma_lf.csv"  # forced: one field per row
+expect_out ""
+expect_in err "line 2: not two numbers kappa;tempt: '2,10'"
+run 0 --dialect comma --csv "$dialects/comma_cr.csv"
+cmp -s "$work/out" "$dialects/comma_cr.expected" || fail "--dialect comma: not the expected answers"
+run 2 --dialect colon --csv "$work/rows.csv"
+expect_in err "--dialect is comma, semicolon or tab"
+
 printf '2,10\n' >"$work/in"
 run 0 --csv -
 expect_out "2,10,24.773175159298862"
