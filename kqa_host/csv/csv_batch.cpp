@@ -51,7 +51,9 @@ struct Pipeline {
   void* context;
 
   std::mutex lock;
-  std::condition_variable changed;
+  // One for each that waits, so that a change wakes only who can act on it
+  // (under Wine every wake-up is a round trip to its server).
+  std::condition_variable freed, filled, done;
   std::vector<SlotState> state;
   std::vector<Slot> slots;
   int nextToWork = 0;
@@ -66,7 +68,7 @@ struct Pipeline {
   CsvDialect dialect = CsvDialect::kDetect;
 
   // The writer's.
-  long long reported = 0;
+  std::atomic<long long> reported{0};  // bad rows shown; at the limit, workers make no more messages
   CsvBatchResult result = {0, 0, BatchEnd::kComplete, 0, {}};
 };
 
@@ -75,7 +77,7 @@ int Next(const Pipeline& p, int i) { return (i + 1) % static_cast<int>(p.slots.s
 // Waits for slot i to be in state s; false when the pipeline stops first.
 bool Await(Pipeline& p, int i, SlotState s) {
   std::unique_lock<std::mutex> hold(p.lock);
-  p.changed.wait(hold, [&] { return p.state[i] == s || p.stop; });
+  p.freed.wait(hold, [&] { return p.state[i] == s || p.stop; });
   return p.state[i] == s;
 }
 
@@ -84,7 +86,9 @@ void Pass(Pipeline& p, int i, SlotState s) {
     std::lock_guard<std::mutex> hold(p.lock);
     p.state[i] = s;
   }
-  p.changed.notify_all();
+  if (s == SlotState::kFree) p.freed.notify_one();
+  else if (s == SlotState::kFilled) p.filled.notify_one();
+  else if (s == SlotState::kDone) p.done.notify_one();
 }
 
 void Stop(Pipeline& p) {
@@ -93,7 +97,9 @@ void Stop(Pipeline& p) {
     p.stop = true;
     p.stopping = true;
   }
-  p.changed.notify_all();
+  p.freed.notify_all();
+  p.filled.notify_all();
+  p.done.notify_all();
 }
 
 std::string BadRowMessage(long long number, const std::string& what, std::string_view line) {
@@ -172,17 +178,14 @@ const char kUtf16Remedy[] =
 void ReadInto(std::shared_ptr<Pipeline> pipeline) {
   Pipeline& p = *pipeline;
   char* const buffer = p.input.data();
-  size_t have = 0;        // buffer[0, have): read, not yet handed on
-  size_t marked = 0;      // buffer[0, marked): its line ends made LF
+  // buffer[taken, have): read, not yet handed on; buffer[0, marked): line
+  // ends made LF. Moved to the front only before a read: once per read, not
+  // once per slot.
+  size_t taken = 0, have = 0, marked = 0;
   bool skipping = false;  // inside a row too long to hold; its start was reported
   bool at_end = false;
   bool start_checked = false;  // for a byte-order mark
   std::string long_row;   // the report of a row too long, for the next slot
-  auto consume = [&](size_t n) {
-    memmove(buffer, buffer + n, have - n);
-    have -= n;
-    marked = marked > n ? marked - n : 0;
-  };
   for (int i = 0;; i = Next(p, i)) {
     if (!Await(p, i, SlotState::kFree)) break;
     Slot& s = p.slots[i];
@@ -190,10 +193,16 @@ void ReadInto(std::shared_ptr<Pipeline> pipeline) {
     // Whole lines in hand, at most kCsvSlotBytes of them unless one line is
     // longer; otherwise one more read.
     for (;;) {
-      if (!start_checked && (have >= 3 || at_end)) {
+      const char* data = buffer + taken;
+      size_t left = have - taken;
+      if (!start_checked && (left >= 3 || at_end)) {
         start_checked = true;
-        if (have >= 3 && memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) consume(3);
-        if (have >= 2 && (memcmp(buffer, "\xFF\xFE", 2) == 0 || memcmp(buffer, "\xFE\xFF", 2) == 0)) {
+        if (left >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+          taken += 3;
+          data += 3;
+          left -= 3;
+        }
+        if (left >= 2 && (memcmp(data, "\xFF\xFE", 2) == 0 || memcmp(data, "\xFE\xFF", 2) == 0)) {
           s.firstLine = s.linesAfter = 0;
           s.last = true;
           s.end = BatchEnd::kReadError;
@@ -201,36 +210,38 @@ void ReadInto(std::shared_ptr<Pipeline> pipeline) {
           break;
         }
       }
-      marked = MarkLineEnds(buffer, marked, have, at_end);
-      if (skipping && have > 0) {
-        const char* nl = static_cast<const char*>(memchr(buffer, '\n', have));
+      marked = MarkLineEnds(buffer, std::max(marked, taken), have, at_end);
+      if (skipping && left > 0) {
+        const char* nl = static_cast<const char*>(memchr(data, '\n', left));
         if (nl) {
           skipping = false;
           ++p.lines;
-          consume(static_cast<size_t>(nl + 1 - buffer));
+          taken = static_cast<size_t>(nl + 1 - buffer);
         } else {
-          consume(marked);  // a CR waiting at the end stays
+          taken = marked;  // a CR waiting at the end stays
         }
+        data = buffer + taken;
+        left = have - taken;
       }
-      if (!skipping && have > 0 && start_checked) {
-        const char* cut = LastLineEnd(buffer, std::min(have, kCsvSlotBytes));
-        if (!cut) cut = static_cast<const char*>(memchr(buffer, '\n', have));
+      if (!skipping && left > 0 && start_checked) {
+        const char* cut = LastLineEnd(data, std::min(left, kCsvSlotBytes));
+        if (!cut) cut = static_cast<const char*>(memchr(data, '\n', left));
         if (cut || at_end) {
-          const char* end = cut ? cut + 1 : buffer + have;
+          const char* end = cut ? cut + 1 : data + left;
           s.messages = long_row;
           s.badRows = !long_row.empty();
           long_row.clear();
-          FillSlot(p, s, buffer, end, !cut);
-          consume(static_cast<size_t>(end - buffer));
-          s.last = at_end && have == 0;
+          FillSlot(p, s, data, end, !cut);
+          taken = static_cast<size_t>(end - buffer);
+          s.last = at_end && taken == have;
           break;
         }
-        if (have == kInputBuffer) {
+        if (left == kInputBuffer) {
           p.seenRow = true;
           long_row = BadRowMessage(p.lines + 1, "a row longer than " + std::to_string(kCsvRowMax) + " bytes",
-                                   std::string_view(buffer, have));
+                                   std::string_view(data, left));
           skipping = true;
-          consume(marked);
+          taken = marked;
         }
       }
       if (at_end) {  // nothing left but a row being skipped
@@ -240,6 +251,12 @@ void ReadInto(std::shared_ptr<Pipeline> pipeline) {
         s.firstLine = s.linesAfter = p.lines;
         s.last = true;
         break;
+      }
+      if (taken > 0) {
+        memmove(buffer, buffer + taken, have - taken);
+        have -= taken;
+        marked -= std::min(marked, taken);
+        taken = 0;
       }
       std::string reason;
       const long long n = p.in.read(p.in.context, buffer + have, kInputBuffer - have, &reason);
@@ -263,7 +280,7 @@ void ReadInto(std::shared_ptr<Pipeline> pipeline) {
   }
   std::lock_guard<std::mutex> hold(p.lock);
   p.readerDone = true;
-  p.changed.notify_all();
+  p.done.notify_all();
 }
 
 // --- the workers: parse, evaluate, format ---
@@ -286,7 +303,7 @@ bool TakeLine(Pipeline& p, Slot& s, long long number, std::string_view line) {
     return true;
   }
   ++s.badRows;
-  if (s.badRows <= kCsvReportedBadRows) {
+  if (s.badRows <= kCsvReportedBadRows && p.reported < kCsvReportedBadRows) {
     std::string what;
     if (length > kCsvRowMax) what = "a row longer than " + std::to_string(kCsvRowMax) + " bytes";
     else if (k == NumberRead::kOutOfRange) what = "kappa is out of the range of a double";
@@ -319,11 +336,12 @@ void WorkOnSlots(Pipeline& p) {
     int i;
     {
       std::unique_lock<std::mutex> hold(p.lock);
-      p.changed.wait(hold, [&] { return p.state[p.nextToWork] == SlotState::kFilled || p.stop; });
+      p.filled.wait(hold, [&] { return p.state[p.nextToWork] == SlotState::kFilled || p.stop; });
       if (p.stop) return;
       i = p.nextToWork;
       p.state[i] = SlotState::kWorking;
       p.nextToWork = Next(p, i);
+      if (p.state[p.nextToWork] == SlotState::kFilled) p.filled.notify_one();  // for another worker
     }
     Work(p.slots[i], p);
     const bool last = p.slots[i].last;
@@ -387,7 +405,7 @@ void WriteInOrder(Pipeline& p) {
       std::unique_lock<std::mutex> hold(p.lock);
       // Woken now and then to see an interrupt while every stage waits.
       while (p.state[i] != SlotState::kDone && !interrupt_requested)
-        p.changed.wait_for(hold, std::chrono::milliseconds(20));
+        p.done.wait_for(hold, std::chrono::milliseconds(20));
       done = p.state[i] == SlotState::kDone;
     }
     if (!done || interrupt_requested) {
@@ -416,7 +434,7 @@ CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSin
   p.f = f;
   p.context = context;
   p.dialect = dialect;
-  p.state.assign(static_cast<size_t>(2 * threads + 2), SlotState::kFree);
+  p.state.assign(static_cast<size_t>(threads + 3), SlotState::kFree);
   p.slots.resize(p.state.size());
 
   std::thread reader(ReadInto, pipeline);
@@ -430,7 +448,7 @@ CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSin
   bool reader_done;
   {
     std::unique_lock<std::mutex> hold(p.lock);
-    reader_done = p.changed.wait_for(hold, std::chrono::milliseconds(200), [&] { return p.readerDone; });
+    reader_done = p.done.wait_for(hold, std::chrono::milliseconds(200), [&] { return p.readerDone; });
   }
   if (reader_done) reader.join();
   else reader.detach();

@@ -37,10 +37,11 @@ struct CsvBatchResult {
 };
 
 // A row of more bytes than this (its line end not counted) is a bad row. The
-// batch holds one such row and, per slot of a ring of 2 * threads + 2, up to
-// kCsvSlotBytes of lines and their answers: a few MB, a few tens at most.
+// batch holds one such row and, per slot of a ring of threads + 3, up to
+// kCsvSlotBytes of lines and their answers (about 0.6 MB): some 12 MB at 15
+// threads, at most some 45 MB.
 constexpr size_t kCsvRowMax = 1 << 20;
-constexpr size_t kCsvSlotBytes = 1 << 16;
+constexpr size_t kCsvSlotBytes = 1 << 18;
 constexpr int kCsvMaxThreads = 64;
 // Bad rows are reported one by one up to this many, then counted.
 constexpr long long kCsvReportedBadRows = 100;
