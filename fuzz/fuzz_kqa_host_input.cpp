@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,23 +70,34 @@ bool Difference(double a, double b, double* t50, void*) {
   return true;
 }
 
+// An answer row's separator: the one of ';', '\t', ',' it holds twice.
+char AnswerSeparator(const std::string& line) {
+  for (char c : {';', '\t', ','})
+    if (std::count(line.begin(), line.end(), c) == 2) return c;
+  return 0;
+}
+
 void CheckBatch(const uint8_t* data, size_t size) {
+  const CsvDialect dialects[] = {CsvDialect::kDetect, CsvDialect::kComma, CsvDialect::kSemicolon, CsvDialect::kTab};
   Input in = {data, size, 0};
   std::string out, messages;
-  const CsvBatchResult r = RunCsvBatch({Read, &in}, Difference, nullptr, {Collect, &out, nullptr}, {Collect, &messages, nullptr},
-                                           1 + size % 3);
-  Check(r.end == BatchEnd::kComplete);
+  const CsvBatchResult r = RunCsvBatch({Read, &in}, Difference, nullptr, {Collect, &out, nullptr},
+                                       {Collect, &messages, nullptr}, 1 + size % 3, dialects[size / 3 % 4]);
+  Check(r.end == BatchEnd::kComplete || (r.end == BatchEnd::kReadError && r.lines == 0));  // UTF-16
   Check(r.rows + r.badRows <= r.lines);
   // every row out: three numbers, the third the first less the second
   long long rows = 0;
   size_t at = 0;
-  if (out.compare(0, 16, "kappa,tempt,t50\n") == 0) at = 16;
+  const size_t header = out.find('\n');
+  if (header != std::string::npos && out.compare(0, 5, "kappa") == 0) at = header + 1;
   while (at < out.size()) {
     const size_t nl = out.find('\n', at);
     Check(nl != std::string::npos);
-    const std::string line = out.substr(at, nl - at);
-    const size_t c1 = line.find(','), c2 = line.find(',', c1 + 1);
-    Check(c1 != std::string::npos && c2 != std::string::npos);
+    std::string line = out.substr(at, nl - at);
+    const char separator = AnswerSeparator(line);
+    Check(separator != 0);
+    if (separator == ';') std::replace(line.begin(), line.end(), ',', '.');
+    const size_t c1 = line.find(separator), c2 = line.find(separator, c1 + 1);
     double k = 0, t = 0, d = 0;
     Check(ReadNumber(line.substr(0, c1), &k) == NumberRead::kNumber &&
           ReadNumber(line.substr(c1 + 1, c2 - c1 - 1), &t) == NumberRead::kNumber &&
