@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "kqa_host/csv/csv_batch.h"
 #include "kqa_host/number_text/number_text.h"
 #include "kqa_host/csv/safe_text.h"
 
@@ -12,8 +13,9 @@ const char kHostUsage[] =
     "  KAPPA TEMPT ...: T50 for each pair\n"
     "  --csv: rows 'kappa,tempt' in, 'kappa,tempt,t50' out as they are computed, in input order\n"
     "  --threads N: evaluate on N threads, 1 to 64 (default: one per core)\n"    "  --dialect D: comma (1.5,2), semicolon (1,5;2: decimal commas) or tab; by default\n"
-    "    from the first row (a tab, else a semicolon, else a comma); the answers in the same\n"
-    "  line ends LF, CRLF or CR; quoted fields; UTF-8; a row of at most 1048576 bytes\n"
+    "    from the first row (a tab, else a semicolon, else a comma); answered in the same\n"
+    "  input: UTF-8, lines ending in LF, CRLF or CR, quoted fields or not, rows of at most\n"
+    "    1048576 bytes\n"
     "exit status (the highest that applies):\n"
     "  0 all computed and written\n"
     "  1 some rows or arguments are not two numbers (the first 100 are named); the rest computed\n"
@@ -22,6 +24,8 @@ const char kHostUsage[] =
     "  4 a read error midway; the rows before it are written\n"
     "  5 a write error (full disk, closed pipe); the rows written before it stay\n"
     "  130 interrupted (Ctrl-C), 143 terminated: the rows written before it stay\n";
+
+static_assert(kCsvMaxThreads == 64 && kCsvRowMax == 1048576, "the usage text states them");
 
 namespace {
 
