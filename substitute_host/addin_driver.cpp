@@ -9,8 +9,8 @@ namespace {
 // Marks the time spent inside the add-in, for an allocation counter.
 struct InsideAddIn {
   int saved;
-  InsideAddIn() : saved(host.insideAddIn) { host.insideAddIn = 1; }
-  ~InsideAddIn() { host.insideAddIn = saved; }
+  InsideAddIn() : saved(hostInsideAddIn) { hostInsideAddIn = 1; }
+  ~InsideAddIn() { hostInsideAddIn = saved; }
 };
 
 // Calls into the add-in, marked as inside it, and notes whether it gave the
@@ -23,7 +23,7 @@ auto CallIntoAddIn(Call call) {
     InsideAddIn inside;
     answer = call(&changed);
   }
-  if (changed) ++host.fpuWordChanges;
+  if (changed) __atomic_add_fetch(&host.fpuWordChanges, 1, __ATOMIC_RELAXED);
   return answer;
 }
 
@@ -100,9 +100,9 @@ HOST_API int HostEvaluateInFpState(const char* functionText, double a, double b,
   return 1;
 }
 
-HOST_API int HostFpuWordChanges(void) { return host.fpuWordChanges; }
+HOST_API int HostFpuWordChanges(void) { return __atomic_load_n(&host.fpuWordChanges, __ATOMIC_RELAXED); }
 
-HOST_API int HostInsideAddIn(void) { return host.insideAddIn; }
+HOST_API int HostInsideAddIn(void) { return hostInsideAddIn; }
 
 HOST_API int HostPathBesideProgram(const char* file, char* out, int size) {
   return PlatformPathBesideProgram(file, out, size) ? 1 : 0;

@@ -38,8 +38,8 @@ int ScriptedCode(int xlfn) {
 }
 
 int Dispatch(int xlfn, LPXLOPER result, int count, LPXLOPER* args, bool viaExcel4) {
-  const int saved_inside = host.insideAddIn;
-  host.insideAddIn = 0;
+  const int saved_inside = hostInsideAddIn;
+  hostInsideAddIn = 0;
   HostCallRecord* rec = host.callCount < kHostMaxCalls ? &host.calls[host.callCount] : nullptr;
   ++host.callCount;
   const int taken = ArgumentsTaken(count);
@@ -61,7 +61,7 @@ int Dispatch(int xlfn, LPXLOPER result, int count, LPXLOPER* args, bool viaExcel
     }
   }
   if (rec) rec->rc = code;
-  host.insideAddIn = saved_inside;
+  hostInsideAddIn = saved_inside;
   return code;
 }
 

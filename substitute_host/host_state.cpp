@@ -2,3 +2,4 @@
 #include "substitute_host/host_state.h"
 
 HostState host;
+thread_local int hostInsideAddIn;

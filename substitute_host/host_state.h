@@ -7,8 +7,7 @@ struct HostState {
   void* module;
   char modulePath[260];
   HostCallingMode mode;
-  int fpuWordChanges;
-  int insideAddIn;
+  int fpuWordChanges;  // counted atomically: the add-in's functions run on several threads at once
 
   int callCount;
   HostCallRecord calls[kHostMaxCalls];
@@ -34,6 +33,9 @@ struct HostState {
 };
 
 extern HostState host;
+// Whether this thread is inside a call into the add-in (its own, so that
+// calls on several threads at once do not mix).
+extern thread_local int hostInsideAddIn;
 
 // One host function: the arguments already checked for count and nulls.
 int HostPerform(int xlfn, LPXLOPER result, int count, LPXLOPER* args);

@@ -1,1 +1,0 @@
-target_sources(kqa_host PRIVATE program_io_posix.cpp)

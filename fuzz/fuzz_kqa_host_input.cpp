@@ -1,0 +1,140 @@
+// The host program's input on any bytes: the first byte picks what reads the
+// rest. Numbers are checked against the C library's correctly rounded strtod,
+// the batch's output rows against what it read, the arguments for sanity.
+#include <errno.h>
+#include <math.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kqa_host/csv/csv_batch.h"
+#include "kqa_host/program/options.h"
+#include "kqa_host/number_text/number_text.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) abort();
+}
+
+void CheckNumber(const std::string& text) {
+  double x = 0;
+  const NumberRead r = ReadDecimal(text.data(), text.data() + text.size(), &x);
+  const bool plain = !text.empty() && text.find_first_not_of("0123456789+-.eE") == std::string::npos;
+  errno = 0;
+  char* end = nullptr;
+  const double reference = strtod(text.c_str(), &end);
+  const bool whole = plain && end == text.c_str() + text.size();
+  if (r == NumberRead::kNotANumber) {
+    Check(!whole);
+    return;
+  }
+  Check(whole);
+  if (r == NumberRead::kOutOfRange) {
+    Check(isinf(reference) || (reference == 0 && errno == ERANGE));
+    return;
+  }
+  Check(memcmp(&x, &reference, sizeof x) == 0);
+  char shortest[kShortestMax];
+  const std::string s(shortest, WriteShortest(shortest, x));
+  double back = 0;
+  Check(ReadNumber(s, &back) == NumberRead::kNumber && memcmp(&back, &x, sizeof x) == 0);
+}
+
+struct Input {
+  const uint8_t* data;
+  size_t size, at;
+};
+
+long long Read(void* context, char* buffer, size_t size, std::string*) {
+  Input& in = *static_cast<Input*>(context);
+  size_t n = in.size - in.at < size ? in.size - in.at : size;
+  if (n > 3) n = n / 2 + 1;  // several reads, lines split between them
+  memcpy(buffer, in.data + in.at, n);
+  in.at += n;
+  return static_cast<long long>(n);
+}
+
+bool Collect(void* context, const char* data, size_t size, size_t* written, std::string*) {
+  static_cast<std::string*>(context)->append(data, size);
+  *written = size;
+  return true;
+}
+
+bool Difference(double a, double b, double* t50, void*) {
+  *t50 = a - b;
+  return true;
+}
+
+// An answer row's separator: the one of ';', '\t', ',' it holds twice.
+char AnswerSeparator(const std::string& line) {
+  for (char c : {';', '\t', ','})
+    if (std::count(line.begin(), line.end(), c) == 2) return c;
+  return 0;
+}
+
+void CheckBatch(const uint8_t* data, size_t size) {
+  const CsvDialect dialects[] = {CsvDialect::kDetect, CsvDialect::kComma, CsvDialect::kSemicolon, CsvDialect::kTab};
+  Input in = {data, size, 0};
+  std::string out, messages;
+  const CsvBatchResult r = RunCsvBatch({Read, &in}, Difference, nullptr, {Collect, &out, nullptr},
+                                       {Collect, &messages, nullptr}, 1 + size % 3, dialects[size / 3 % 4]);
+  Check(r.end == BatchEnd::kComplete || (r.end == BatchEnd::kReadError && r.lines == 0));  // UTF-16
+  Check(r.rows + r.badRows <= r.lines);
+  // every row out: three numbers, the third the first less the second
+  long long rows = 0;
+  size_t at = 0;
+  const size_t header = out.find('\n');
+  if (header != std::string::npos && out.compare(0, 5, "kappa") == 0) at = header + 1;
+  while (at < out.size()) {
+    const size_t nl = out.find('\n', at);
+    Check(nl != std::string::npos);
+    std::string line = out.substr(at, nl - at);
+    const char separator = AnswerSeparator(line);
+    Check(separator != 0);
+    if (separator == ';') std::replace(line.begin(), line.end(), ',', '.');
+    const size_t c1 = line.find(separator), c2 = line.find(separator, c1 + 1);
+    double k = 0, t = 0, d = 0;
+    Check(ReadNumber(line.substr(0, c1), &k) == NumberRead::kNumber &&
+          ReadNumber(line.substr(c1 + 1, c2 - c1 - 1), &t) == NumberRead::kNumber &&
+          ReadNumber(line.substr(c2 + 1), &d) == NumberRead::kNumber);
+    const double want = k - t;
+    Check(memcmp(&d, &want, sizeof d) == 0 || (isnan(d) && isnan(want)));
+    ++rows;
+    at = nl + 1;
+  }
+  Check(rows == r.rows);
+  for (char c : messages) Check(c == '\n' || (c >= 0x20 && c != 0x7F) || (c & 0x80));
+}
+
+void CheckArguments(const uint8_t* data, size_t size) {
+  std::vector<std::string> texts(1, "kqa_host");
+  texts.emplace_back();
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) texts.emplace_back();
+    else texts.back() += static_cast<char>(data[i]);
+  }
+  std::vector<const char*> argv;
+  for (const std::string& t : texts) argv.push_back(t.c_str());
+  const HostOptions o = ParseHostOptions(static_cast<int>(argv.size()), argv.data());
+  if (!o.usageError.empty()) return;
+  if (o.mode == HostMode::kPairs) Check(!o.pairs.empty() || !o.badArguments.empty());
+  for (const std::string& m : o.badArguments)
+    for (char c : m) Check((c >= 0x20 && c != 0x7F) || (c & 0x80));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  switch (data[0] % 3) {
+    case 0: CheckNumber(std::string(reinterpret_cast<const char*>(data + 1), size - 1)); break;
+    case 1: CheckBatch(data + 1, size - 1); break;
+    case 2: CheckArguments(data + 1, size - 1); break;
+  }
+  return 0;
+}

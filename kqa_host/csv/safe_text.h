@@ -1,0 +1,14 @@
+// Text from outside (a bad row, a file name) made safe to show on a terminal.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+#include <string_view>
+
+// Characters that are not printable come out as escapes (\t, \r, \n, \\, \xNN;
+// NUL as \x00); so do invisible and direction-changing ones, as \u{200B},
+// \u{202E}, \u{FEFF} (a byte-order mark). Valid UTF-8 of other characters
+// stays as it is. Text past limit bytes is cut, and the cut is marked with
+// "..." and the whole length.
+std::string SafeExcerpt(std::string_view text, size_t limit = 120);

@@ -1,0 +1,41 @@
+// What the host program needs of the platform: its arguments, the input file
+// and standard output as plain byte streams, each failure with its reason.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+#include <vector>
+
+// Standard streams without line-end translation (rows end in "\n" on every
+// platform) and, on POSIX, a write to a closed pipe as an error, not a signal.
+void PrepareStandardStreams();
+
+// The arguments in UTF-8 (on Windows from the wide command line, so that any
+// file name comes through).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Ctrl-C (SIGINT; on Windows the console's Ctrl-C and Ctrl-Break events,
+// which Wine makes of a SIGINT) and, on POSIX, SIGTERM call interrupted with
+// the status they end a program with, 130 and 143; interrupted may do only
+// what a signal handler may. A second one ends the program at once. Wine
+// hands no SIGTERM to a Windows program: it ends it at once.
+void CatchInterrupts(void (*interrupted)(int status));
+
+struct InputFile {
+  void* handle;
+  bool standardInput;
+};
+
+// Opens a file by its UTF-8 name for reading, "-" for standard input.
+// Refused, with the reason: missing, a directory, a device, no permission.
+bool OpenInput(const std::string& name, InputFile* file, std::string* reason);
+long long ReadInput(void* file, char* buffer, size_t size, std::string* reason);
+void CloseInput(InputFile* file);
+
+// All of data to standard output; false with the reason and the bytes written.
+bool WriteStandardOutput(void* unused, const char* data, size_t size, size_t* written, std::string* reason);
+// When standard output is a regular file, shortens it by bytes at its end.
+void TakeBackStandardOutput(void* unused, size_t bytes);
+// To standard error; failures are not reported (there is nowhere to).
+bool WriteStandardError(void* unused, const char* data, size_t size, size_t* written, std::string* reason);

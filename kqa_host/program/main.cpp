@@ -1,0 +1,317 @@
+// The add-in's life in the substitute host, as a user of the spreadsheet host
+// would see it, with T50 for a table of cases, for given pairs, or for a CSV file.
+// Results come only from the function the add-in registered; every failed step
+// is named and changes the exit status (options.h).
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kqa_host/csv/csv_batch.h"
+#include "kqa_host/program/options.h"
+#include "kqa_host/number_text/number_text.h"
+#include "kqa_host/platform_io/program_io.h"
+#include "kqa_host/csv/safe_text.h"
+#include "model/linexp.h"
+#include "substitute_host/substitute_host.h"
+
+namespace {
+
+FILE* lifecycle = stdout;  // standard error in the CSV mode
+int status = kExitComplete;
+volatile sig_atomic_t interrupt_status = 0;  // 130 or 143 once interrupted
+
+void Interrupted(int s) {
+  interrupt_status = s;
+  InterruptCsvBatch();
+}
+
+void Raise(int s) {
+  if (s > status) status = s;
+}
+
+void LifeFailed(const std::string& what) {
+  fprintf(stderr, "kqa_host: %s\n", what.c_str());
+  Raise(kExitAddInLife);
+}
+
+// An int entry point that must answer 1.
+int CallStep(const char* name) {
+  int value = 0;
+  if (!HostCallIntEntry(name, &value)) {
+    fprintf(lifecycle, "  (the module exports no %s)\n", name);
+    LifeFailed(std::string("the module exports no ") + name);
+  } else if (value != 1) {
+    LifeFailed(std::string(name) + " answered " + std::to_string(value) + ", not 1");
+  }
+  return value;
+}
+
+std::string Shortest(double x) {
+  std::string s;
+  AppendShortest(s, x);
+  return s;
+}
+
+void ShowAlertsFrom(int first) {
+  for (int i = first; i < HostAlertCount(); ++i) {
+    const HostAlert* a = HostAlertAt(i);
+    if (!a) break;
+    std::string text = a->text;
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 3) text.replace(at, 1, "\n  |");
+    fprintf(lifecycle, "  alert (type %d, %s):\n  |%s\n", a->type, a->type == 2 ? "information" : "other",
+            text.c_str());
+  }
+}
+
+void ShowRegistration() {
+  for (int i = 0; i < HostRegistrationCount(); ++i) {
+    const HostRegistration* r = HostRegistrationAt(i);
+    std::string args = r->textCount > 3 ? r->texts[3] : "";
+    fprintf(lifecycle, "  registered, as the function wizard shows it:\n");
+    fprintf(lifecycle, "    category     %s\n", r->textCount > 5 ? r->texts[5] : "");
+    fprintf(lifecycle, "    function     %s(%s)\n", r->texts[2], args.c_str());
+    fprintf(lifecycle, "    description  %s\n", r->textCount > 8 ? r->texts[8] : "");
+    size_t start = 0;
+    for (int a = 0; start <= args.size() && !args.empty(); ++a) {
+      const size_t comma = args.find(',', start);
+      const std::string name = args.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      const int column = 9 + a;  // argument helps follow the function help
+      const bool has_help = column < r->textCount && r->texts[column][0] != '\0';
+      fprintf(lifecycle, "    %-12s %s\n", name.c_str(), has_help ? r->texts[column] : "(no help text)");
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    fprintf(lifecycle, "    procedure    %s, type text %s\n", r->texts[0], r->texts[1]);
+  }
+}
+
+const size_t kCountedTextMax = 255;
+
+std::string PathTooLong(size_t length) {
+  return "the module's path is " + std::to_string(length) +
+         " characters long; the host hands an add-in its own name as a counted text of at most " +
+         std::to_string(kCountedTextMax) +
+         " characters, so the add-in cannot register its function. Build in a shorter path: "
+         "clone or move the project to a directory higher up.";
+}
+
+// Why LinExpT50 is not registered, from what the host saw.
+std::string RegistrationFailure() {
+  const size_t length = strlen(HostAddInPath());
+  if (length > kCountedTextMax) return PathTooLong(length);
+  bool tried = false;
+  for (int i = 0; i < HostCallCount(); ++i) {
+    const HostCallRecord* c = HostCallAt(i);
+    if (!c) break;
+    if ((c->xlfn & 0x0FFF) == (xlGetName & 0x0FFF) && (c->xlfn & xlSpecial) && c->rc != xlretSuccess)
+      return "the host could not tell the add-in its name (xlGetName gave code " + std::to_string(c->rc) + ")";
+    if (c->xlfn == xlfRegister) {
+      if (c->rc != xlretSuccess)
+        return "the host refused the registration (xlfRegister gave code " + std::to_string(c->rc) + ")";
+      tried = true;
+    }
+  }
+  return tried ? "the host did not accept the registration's texts" : "xlAutoOpen made no registration";
+}
+
+bool EvaluateT50(double kappa, double tempt, double* t50, void*) {
+  return HostEvaluate("LinExpT50", kappa, tempt, t50) != 0;
+}
+
+bool IsIntervalEnd(double tempt, double t50) {
+  return tempt != 0 && (t50 == kT50FarEndScale * tempt || t50 == 0);
+}
+
+void PrintPairs(const std::vector<NumberPair>& pairs) {
+  printf("  %14s %14s   %s\n", "kappa", "tempt", "T50");
+  bool any_end = false;
+  for (const NumberPair& p : pairs) {
+    if (interrupt_status) return;
+    double t50 = 0;
+    if (!EvaluateT50(p.kappa, p.tempt, &t50, nullptr)) {
+      LifeFailed("LinExpT50 is no longer registered");
+      return;
+    }
+    const bool end = IsIntervalEnd(p.tempt, t50);
+    any_end = any_end || end;
+    printf("  %14s %14s   %s%s\n", Shortest(p.kappa).c_str(), Shortest(p.tempt).c_str(),
+           Shortest(t50).c_str(), end ? "  *" : "");
+  }
+  if (any_end)
+    printf("  * an end of the search interval [0, 10*tempt]: no half-time was found inside it.\n"
+           "    For kappa above about 1101.22 the fraction is still above one half at 10*tempt;\n"
+           "    the search then returns 10*tempt (kappa up to about 2202.55) or 0 (above).\n");
+}
+
+long long ReadInputSource(void* file, char* buffer, size_t size, std::string* reason) {
+  return ReadInput(static_cast<InputFile*>(file)->handle, buffer, size, reason);
+}
+
+void RunCsv(InputFile* input, const std::string& name, int threads, CsvDialect dialect) {
+  if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+  const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateT50, nullptr,
+                                       {WriteStandardOutput, nullptr, TakeBackStandardOutput},
+                                       {WriteStandardError, nullptr, nullptr}, threads, dialect);
+  const std::string shown = name == "-" ? "standard input" : "'" + SafeExcerpt(name, 400) + "'";
+  switch (r.end) {
+    case BatchEnd::kComplete: break;
+    case BatchEnd::kReadError:
+      if (r.lines == 0) {  // not one line could be read
+        fprintf(stderr, "kqa_host: cannot read %s: %s\n", shown.c_str(), r.reason.c_str());
+        Raise(kExitUsage);
+      } else {
+        fprintf(stderr, "kqa_host: reading %s failed after line %lld: %s\n", shown.c_str(), r.lines, r.reason.c_str());
+        Raise(kExitReadError);
+      }
+      break;
+    case BatchEnd::kWriteError:
+      fprintf(stderr, "kqa_host: writing standard output failed: %s\n", r.reason.c_str());
+      Raise(kExitWriteError);
+      break;
+    case BatchEnd::kEvaluationFailed:
+      LifeFailed("LinExpT50 could no longer be evaluated; stopped after the rows written");
+      break;
+    case BatchEnd::kInterrupted:
+      fprintf(stderr, "kqa_host: interrupted after %lld rows\n", r.rows);
+      Raise(interrupt_status ? interrupt_status : kExitInterrupted);
+      break;
+  }
+  fprintf(stderr, "computed %lld rows, %lld bad\n", r.rows, r.badRows);
+  if (r.badRows) Raise(kExitBadRows);
+}
+
+// The life up to the results; false when results would be meaningless.
+bool OpenAddIn() {
+  char path[1024];
+  if (!HostPathBesideProgram(MODULE_FILE, path, sizeof path)) {
+    LifeFailed("cannot tell where the program lies (its path may be too long)");
+    return false;
+  }
+  HostDebugCaptureBegin();
+  if (!HostLoadAddIn(path)) {
+    LifeFailed("cannot load " + SafeExcerpt(path, 1024) +
+               (strlen(path) > kCountedTextMax ? "; " + PathTooLong(strlen(path)) : std::string()));
+    return false;
+  }
+  fprintf(lifecycle, "loaded %s\n", HostAddInPath());
+  char file_version[64], product_version[64];
+  if (HostModuleVersion(file_version, product_version, sizeof file_version))
+    fprintf(lifecycle, "  version record: file %s, product %s\n", file_version, product_version);
+  else
+    fprintf(lifecycle, "  no version record (a native build)\n");
+
+  fprintf(lifecycle, "xlAutoOpen -> %d\n", CallStep("xlAutoOpen"));
+  ShowRegistration();
+  double probe;
+  if (!HostEvaluate("LinExpT50", 0, 1, &probe)) {
+    LifeFailed("LinExpT50 is not registered: " + RegistrationFailure() + "\nkqa_host: nothing computed");
+    return false;
+  }
+  return status < kExitAddInLife;
+}
+
+void CloseAddIn() {
+  const int alerts = HostAlertCount();
+  fprintf(lifecycle, "xlAutoRemove -> %d\n", CallStep("xlAutoRemove"));
+  ShowAlertsFrom(alerts);
+  fprintf(lifecycle, "xlAutoClose -> %d\n", CallStep("xlAutoClose"));
+  double probe;
+  if (HostEvaluate("LinExpT50", 0, 1, &probe)) LifeFailed("LinExpT50 is still defined after xlAutoClose");
+  HostUnloadAddIn();
+  const int outstanding = HostOutstandingAllocations();
+  fprintf(lifecycle, "unloaded; host memory outstanding: %d\n", outstanding);
+  if (outstanding != 0) LifeFailed("the add-in kept host memory it should have freed");
+  if (HostUnknownFrees() != 0) LifeFailed("the add-in freed memory the host never gave it");
+  if (HostFpuWordChanges() != 0)
+    LifeFailed("the add-in gave the host back a changed x87 control word " + std::to_string(HostFpuWordChanges()) +
+               " times");
+}
+
+void ShowDebugOutput() {
+  HostDebugCaptureEnd();
+  if (HostDebugMessageCount() == 0) {
+    fprintf(lifecycle, "debugger output: none\n");
+  } else {
+    fprintf(lifecycle, "debugger output:\n");
+    for (int i = 0; i < HostDebugMessageCount() && HostDebugMessageAt(i); ++i)
+      fprintf(lifecycle, "  \"%s\"\n", SafeExcerpt(HostDebugMessageAt(i), 1024).c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PrepareStandardStreams();
+  CatchInterrupts(Interrupted);
+  const std::vector<std::string> args = ProgramArguments(argc, argv);
+  std::vector<const char*> arg_texts;
+  for (const std::string& a : args) arg_texts.push_back(a.c_str());
+  const HostOptions options = ParseHostOptions(static_cast<int>(arg_texts.size()), arg_texts.data());
+  if (!options.usageError.empty()) {
+    fprintf(stderr, "kqa_host: %s\n%s", options.usageError.c_str(), kHostUsage);
+    return kExitUsage;
+  }
+  InputFile input = {};
+  if (options.mode == HostMode::kCsv) {
+    lifecycle = stderr;
+    std::string reason;
+    if (!OpenInput(options.csvPath, &input, &reason)) {
+      fprintf(stderr, "kqa_host: cannot read %s: %s\n",
+              options.csvPath == "-" ? "standard input" : ("'" + SafeExcerpt(options.csvPath, 400) + "'").c_str(),
+              reason.c_str());
+      return kExitUsage;
+    }
+  }
+  for (const std::string& m : options.badArguments) {
+    fprintf(stderr, "kqa_host: %s\n", m.c_str());
+    Raise(kExitBadRows);
+  }
+
+  if (OpenAddIn()) {
+    XLOPER action = {};
+    action.xltype = xltypeInt;
+    action.val.w = 1;
+    LPXLOPER info = nullptr;
+    if (HostCallOperEntry("xlAddInManagerInfo", &action, &info) && info && info->xltype == xltypeStr &&
+        info->val.str) {
+      fprintf(lifecycle, "xlAddInManagerInfo(1) -> \"%.*s\" (the add-in manager's long name)\n",
+              info->val.str[0], reinterpret_cast<const char*>(info->val.str) + 1);
+    } else {
+      fprintf(lifecycle, "xlAddInManagerInfo(1) -> no text\n");
+      LifeFailed("xlAddInManagerInfo gave no long name");
+    }
+    const int alerts = HostAlertCount();
+    fprintf(lifecycle, "xlAutoAdd -> %d\n", CallStep("xlAutoAdd"));
+    ShowAlertsFrom(alerts);
+
+    if (options.mode == HostMode::kCsv) {
+      RunCsv(&input, options.csvPath, options.threads, options.dialect);
+    } else if (options.mode == HostMode::kPairs) {
+      printf("LinExpT50(kappa, tempt), evaluated through the registered function:\n");
+      PrintPairs(options.pairs);
+    } else {
+      printf("LinExpT50(kappa, tempt) for representative cases, through the registered function:\n");
+      PrintPairs({{0, 1}, {1, 1}, {0.5, 2}, {2, 10}, {10, 60}, {-1, 1}, {1000, 1}, {1, -1}, {7, 0}, {1500, 1}});
+    }
+    CloseAddIn();
+  } else if (HostAddInPath()[0] != '\0') {
+    fprintf(lifecycle, "xlAutoClose -> %d\n", CallStep("xlAutoClose"));
+    HostUnloadAddIn();
+    fprintf(lifecycle, "unloaded\n");
+  }
+  ShowDebugOutput();
+  if (options.mode == HostMode::kCsv) CloseInput(&input);
+  if (interrupt_status && options.mode != HostMode::kCsv) {
+    fprintf(stderr, "kqa_host: interrupted\n");
+    Raise(interrupt_status);
+  }
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    fprintf(stderr, "kqa_host: writing standard output failed\n");
+    Raise(kExitWriteError);
+  }
+  return status;
+}

@@ -1,0 +1,101 @@
+#include "kqa_host/program/options.h"
+
+#include <string.h>
+
+#include "kqa_host/csv/csv_batch.h"
+#include "kqa_host/number_text/number_text.h"
+#include "kqa_host/csv/safe_text.h"
+
+const char kHostUsage[] =
+    "usage: kqa_host [KAPPA TEMPT ...]\n"
+    "       kqa_host [--threads N] [--dialect D] --csv FILE    (FILE '-' reads standard input)\n"
+    "  no arguments: a table of representative cases\n"
+    "  KAPPA TEMPT ...: T50 for each pair\n"
+    "  --csv: rows 'kappa,tempt' in, 'kappa,tempt,t50' out as they are computed, in input order\n"
+    "  --threads N: evaluate on N threads, 1 to 64 (default: one per core)\n"
+    "  --dialect D: comma (1.5,2), semicolon (1,5;2: decimal commas) or tab; by default\n"
+    "    from the first row (a tab, else a semicolon, else a comma); answered in the same dialect\n"
+    "  input: UTF-8, lines ending in LF, CRLF or CR, quoted fields or not, rows of at most\n"
+    "    1048576 bytes\n"
+    "exit status (the highest that applies):\n"
+    "  0 every row or pair computed and written\n"
+    "  1 some rows or arguments are not two numbers or are out of range (the first 100 are named);\n"
+    "    the rest computed\n"
+    "  2 usage error, or the input cannot be read (missing, a directory, a device, no permission,\n"
+    "    standard input closed, UTF-16 text): nothing computed\n"
+    "  3 a step of the add-in's life failed (load, registration, an entry point, host memory left\n"
+    "    over, the x87 control word changed); before the results, nothing is computed\n"
+    "  4 reading the input failed midway; the rows before it are written\n"
+    "  5 writing standard output failed (full disk, closed pipe); the rows written before it stay\n"
+    "  130 interrupted (Ctrl-C), 143 terminated: the rows written before it stay\n";
+
+static_assert(kCsvMaxThreads == 64 && kCsvRowMax == 1048576, "the usage text states them");
+
+namespace {
+
+std::string Complaint(const char* what, const std::string& text, NumberRead read) {
+  return std::string(what) + " '" + SafeExcerpt(text) + "' " +
+         (read == NumberRead::kOutOfRange ? "is out of the range of a double" : "is not a number");
+}
+
+}  // namespace
+
+HostOptions ParseHostOptions(int argc, const char* const* argv) {
+  HostOptions o;
+  std::vector<std::string> numbers;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    double ignored;
+    const bool number_like = ReadNumber(a, &ignored) != NumberRead::kNotANumber;
+    if (strcmp(a, "--csv") == 0) {
+      if (i + 1 >= argc) {
+        o.usageError = "--csv needs a file name";
+        return o;
+      }
+      o.mode = HostMode::kCsv;
+      o.csvPath = argv[++i];
+    } else if (strcmp(a, "--threads") == 0) {
+      double n = 0;
+      if (i + 1 >= argc || ReadNumber(argv[i + 1], &n) != NumberRead::kNumber || n < 1 ||
+          n > kCsvMaxThreads || n != static_cast<int>(n)) {
+        o.usageError = "--threads needs a whole number from 1 to " + std::to_string(kCsvMaxThreads);
+        return o;
+      }
+      o.threads = static_cast<int>(n);
+      ++i;
+    } else if (strcmp(a, "--dialect") == 0) {
+      const char* d = i + 1 < argc ? argv[++i] : "";
+      if (strcmp(d, "comma") == 0) o.dialect = CsvDialect::kComma;
+      else if (strcmp(d, "semicolon") == 0) o.dialect = CsvDialect::kSemicolon;
+      else if (strcmp(d, "tab") == 0) o.dialect = CsvDialect::kTab;
+      else {
+        o.usageError = "--dialect is comma, semicolon or tab";
+        return o;
+      }
+    } else if (a[0] == '-' && a[1] != '\0' && !number_like) {
+      o.usageError = "unknown option " + SafeExcerpt(a);
+      return o;
+    } else {
+      numbers.push_back(a);
+    }
+  }
+  if (o.mode == HostMode::kCsv) {
+    if (!numbers.empty()) o.usageError = "--csv takes no number arguments";
+    return o;
+  }
+  if (numbers.empty()) return o;
+  if (numbers.size() % 2 != 0) {
+    o.usageError = "numbers come in pairs: KAPPA TEMPT";
+    return o;
+  }
+  o.mode = HostMode::kPairs;
+  for (size_t i = 0; i < numbers.size(); i += 2) {
+    NumberPair p;
+    const NumberRead k = ReadNumber(numbers[i], &p.kappa);
+    const NumberRead t = ReadNumber(numbers[i + 1], &p.tempt);
+    if (k != NumberRead::kNumber) o.badArguments.push_back(Complaint("kappa", numbers[i], k));
+    if (t != NumberRead::kNumber) o.badArguments.push_back(Complaint("tempt", numbers[i + 1], t));
+    if (k == NumberRead::kNumber && t == NumberRead::kNumber) o.pairs.push_back(p);
+  }
+  return o;
+}

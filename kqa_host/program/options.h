@@ -1,0 +1,39 @@
+// The host program's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kqa_host/csv/csv_batch.h"
+
+enum class HostMode { kTable, kPairs, kCsv };
+
+// Exit statuses; when several apply, the highest.
+enum HostExitStatus {
+  kExitComplete = 0,    // every row or pair computed and written
+  kExitBadRows = 1,     // some rows or arguments are not two numbers; the rest computed
+  kExitUsage = 2,       // usage, or the input cannot be read: nothing computed
+  kExitAddInLife = 3,   // a step of the add-in's life failed (before the results: none computed)
+  kExitReadError = 4,   // reading failed midway; the rows before it are written
+  kExitWriteError = 5,  // writing failed (full disk, closed pipe); what was written stays
+  kExitInterrupted = 130,  // Ctrl-C, at a whole row; what was written stays
+  kExitTerminated = 143,   // SIGTERM, likewise
+};
+
+struct NumberPair {
+  double kappa, tempt;
+};
+
+struct HostOptions {
+  HostMode mode = HostMode::kTable;
+  std::string csvPath;             // "-" for standard input
+  int threads = 0;                 // evaluating the CSV rows; 0: one per core
+  CsvDialect dialect = CsvDialect::kDetect;
+  std::vector<NumberPair> pairs;   // the pairs whose two members are numbers
+  std::vector<std::string> badArguments;  // messages, one per argument that is no number or out of range
+  std::string usageError;          // set: print the usage, exit status 2
+};
+
+HostOptions ParseHostOptions(int argc, const char* const* argv);
+
+extern const char kHostUsage[];

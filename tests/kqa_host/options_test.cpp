@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kqa_host/program/options.h"
+
+namespace {
+
+HostOptions Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "kqa_host");
+  return ParseHostOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(HostOptions, ModesFromTheArguments) {
+  EXPECT_EQ(Parse({}).mode, HostMode::kTable);
+
+  const HostOptions pairs = Parse({"2", "10", "-1", "-1e-3"});
+  EXPECT_TRUE(pairs.usageError.empty());
+  ASSERT_EQ(pairs.mode, HostMode::kPairs);
+  ASSERT_EQ(pairs.pairs.size(), 2u);
+  EXPECT_EQ(pairs.pairs[1].kappa, -1);
+  EXPECT_EQ(pairs.pairs[1].tempt, -1e-3);
+
+  const HostOptions csv = Parse({"--csv", "-"});
+  EXPECT_EQ(csv.mode, HostMode::kCsv);
+  EXPECT_EQ(csv.csvPath, "-");
+}
+
+TEST(HostOptions, UsageErrors) {
+  for (auto args : std::vector<std::vector<const char*>>{
+           {"1"}, {"1", "2", "3"}, {"--bogus"}, {"--native"}, {"-x", "1"}, {"--csv"}, {"--csv", "f", "1", "2"}}) {
+    EXPECT_FALSE(Parse(args).usageError.empty()) << args.size();
+  }
+  EXPECT_EQ(Parse({"--\x1b[2J"}).usageError, "unknown option --\\x1b[2J");
+}
+
+TEST(HostOptions, ArgumentsThatAreNoNumbersAreNamedAndTheRestKept) {
+  const HostOptions o = Parse({"2", "x", "1", "1", "y", "1", "+-1", "1", "-1e400", "1", "1", "1e-400"});
+  EXPECT_TRUE(o.usageError.empty());
+  ASSERT_EQ(o.pairs.size(), 1u);
+  EXPECT_EQ(o.pairs[0].kappa, 1);
+  ASSERT_EQ(o.badArguments.size(), 5u);
+  EXPECT_EQ(o.badArguments[0], "tempt 'x' is not a number");
+  EXPECT_EQ(o.badArguments[1], "kappa 'y' is not a number");
+  EXPECT_EQ(o.badArguments[2], "kappa '+-1' is not a number");
+  EXPECT_EQ(o.badArguments[3], "kappa '-1e400' is out of the range of a double");
+  EXPECT_EQ(o.badArguments[4], "tempt '1e-400' is out of the range of a double");
+}
+
+}  // namespace
