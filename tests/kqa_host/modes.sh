@@ -237,8 +237,8 @@ idle_input() {  # idle_input ROWS: the rows, then an open and idle input
   idle_writer=$!
 }
 await_rows() {  # await_rows FILE ROWS: until the rows are out (Wine starts slowly)
-  local i
-  for i in $(seq 300); do
+  local _
+  for _ in $(seq 300); do
     [ "$(wc -l <"$1")" -ge "$2" ] && return 0
     sleep 0.1
   done
