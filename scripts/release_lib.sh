@@ -34,6 +34,7 @@ kqa_module_results() {
 # package writes numbers with 16 significant digits, which loses bits; its own
 # shortest round-trip formatting (USE_DTOA_LIBRARY) keeps every bit. The patch
 # makes a chart cache its formula cells' values, which the library leaves 0.
+# Only the installed library is kept.
 kqa_build_xlsxwriter() {
   local dir=$1 patch=$kqa_root/release/xlsxwriter_chart_cache.patch stamp patched
   mkdir -p "$dir" || return 1
@@ -48,7 +49,8 @@ kqa_build_xlsxwriter() {
       cmake -S "$dir/src/libxlsxwriter" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_SHARED_LIBS=OFF -DUSE_DTOA_LIBRARY=ON -DCMAKE_INSTALL_PREFIX="$dir/prefix" &&
       cmake --build "$dir/build" -j "$KQA_JOBS" && cmake --install "$dir/build" &&
-      echo "$patched" >"$stamp"
+      echo "$patched" >"$stamp" &&
+      rm -rf "$dir/src" "$dir/build"  # 76 MB that only a rebuild, which unpacks anew, would read
   ) 8>"$dir/.lock"
 }
 
