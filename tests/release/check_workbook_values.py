@@ -36,11 +36,13 @@ def same_bits(text: str, expected: float) -> bool:
 
 def module_results(host_dir, rows):
     """The module's t50 for (kappa, tempt) rows, by the host program under Wine."""
-    with tempfile.NamedTemporaryFile("w", suffix=".csv", delete=False) as f:
-        f.write("kappa,tempt\n")
-        f.writelines(f"{k!r},{t!r}\n" for k, t in rows)
-    out = subprocess.run(["wine", f"{host_dir}/bin/kqa_host.exe", "--csv", f.name],
-                         capture_output=True, text=True, check=True).stdout
+    with tempfile.TemporaryDirectory() as tmp:
+        rows_file = f"{tmp}/rows.csv"
+        with open(rows_file, "w") as f:
+            f.write("kappa,tempt\n")
+            f.writelines(f"{k!r},{t!r}\n" for k, t in rows)
+        out = subprocess.run(["wine", f"{host_dir}/bin/kqa_host.exe", "--csv", rows_file],
+                             capture_output=True, text=True, check=True).stdout
     table = list(csv.reader(io.StringIO(out)))
     assert table[0] == ["kappa", "tempt", "t50"], table[0]
     assert len(table) == len(rows) + 1, (len(table), len(rows))
