@@ -5,13 +5,25 @@
 
 #include <string>
 
-inline unsigned char SmallLetterOf(unsigned char c) {
-  static const char kCapitals[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  static const char kSmall[] = "abcdefghijklmnopqrstuvwxyz";
+// A table made at compile time from the two alphabets: the substitute host
+// looks a function up by name on every evaluation.
+struct SmallLetterTable {
+  unsigned char of[256];
+};
+
+constexpr SmallLetterTable MakeSmallLetterTable() {
+  constexpr char kCapitals[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  constexpr char kSmall[] = "abcdefghijklmnopqrstuvwxyz";
+  SmallLetterTable table{};
+  for (int c = 0; c < 256; ++c) table.of[c] = static_cast<unsigned char>(c);
   for (int i = 0; kCapitals[i]; ++i)
-    if (c == static_cast<unsigned char>(kCapitals[i])) return static_cast<unsigned char>(kSmall[i]);
-  return c;
+    table.of[static_cast<unsigned char>(kCapitals[i])] = static_cast<unsigned char>(kSmall[i]);
+  return table;
 }
+
+inline constexpr SmallLetterTable kSmallLetters = MakeSmallLetterTable();
+
+inline unsigned char SmallLetterOf(unsigned char c) { return kSmallLetters.of[c]; }
 
 // The bytes with every capital letter made small.
 inline std::string SmallLetters(const unsigned char* bytes, size_t n) {
