@@ -1,18 +1,12 @@
 #include "kqa_host/number_text/decimal_reader.h"
 
-#include <float.h>
 #include <math.h>
 
 #include "fast_float/fast_float.h"
 
 // fast_float's exact path multiplies or divides two exact doubles once; in x87
 // arithmetic that rounds twice (at 64 bits, then to 53) and misreads numbers.
-#if defined(__i386__) && !defined(__SSE2_MATH__)
-#error "the decimal reader needs SSE2 arithmetic: build with -msse2 -mfpmath=sse"
-#endif
-#if FLT_EVAL_METHOD != 0
-#error "the decimal reader needs doubles evaluated as doubles (FLT_EVAL_METHOD 0)"
-#endif
+#include "platform/sse2_arithmetic.h"
 
 namespace {
 
