@@ -1,5 +1,5 @@
 # shellcheck shell=bash disable=SC2154  # kqa_root and KQA_JOBS, from scripts/lib.sh
-# Sourced by scripts/package and scripts/curve_picture, after scripts/lib.sh:
+# Sourced by scripts/package, scripts/curve_picture and scripts/test, after scripts/lib.sh:
 # the module and the host program built for a release, the module's results
 # under Wine, and the workbook library.
 
@@ -29,27 +29,33 @@ kqa_module_results() {
   mv "$out.part" "$out"
 }
 
-# kqa_build_xlsxwriter DIR: a static libxlsxwriter in DIR/prefix, built from
-# Debian's source package, once for each form of our patch. Debian's binary
-# package writes numbers with 16 significant digits, which loses bits; its own
-# shortest round-trip formatting (USE_DTOA_LIBRARY) keeps every bit. The patch
-# makes a chart cache its formula cells' values, which the library leaves 0.
-# Only the installed library is kept.
+# The workbook library: built from Debian's source package, once a checkout
+# for each form of our patch. Debian's binary package writes numbers with 16
+# significant digits, which loses bits; its own shortest round-trip formatting
+# (USE_DTOA_LIBRARY) keeps every bit. The patch makes a chart cache its formula
+# cells' values, which the library leaves 0. Only the installed library is kept.
+kqa_xlsxwriter_dir=$kqa_root/build/third_party/xlsxwriter
+kqa_xlsxwriter_patch=$kqa_root/release/xlsxwriter_chart_cache.patch
+
+kqa_xlsxwriter_built() {  # true when the library of the current patch is installed
+  [ -f "$kqa_xlsxwriter_dir/prefix/lib/libxlsxwriter.a" ] &&
+    [ "$(cat "$kqa_xlsxwriter_dir/prefix/patch.sha256" 2>/dev/null)" = "$(sha256sum <"$kqa_xlsxwriter_patch")" ]
+}
+
+# kqa_build_xlsxwriter: the static library in $kqa_xlsxwriter_dir/prefix.
 kqa_build_xlsxwriter() {
-  local dir=$1 patch=$kqa_root/release/xlsxwriter_chart_cache.patch stamp patched
+  local dir=$kqa_xlsxwriter_dir
   mkdir -p "$dir" || return 1
-  patched=$(sha256sum <"$patch") || return 1
-  stamp=$dir/prefix/patch.sha256
   (  # one build at a time; a second run waits and finds it made
     flock 8 || exit 1
-    [ -f "$dir/prefix/lib/libxlsxwriter.a" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$patched" ] && exit 0
-    rm -rf "$dir/src/libxlsxwriter" "$dir/build" "$dir/prefix" &&
+    kqa_xlsxwriter_built && exit 0
+    rm -rf "$dir/src" "$dir/build" "$dir/prefix" &&
       kqa_unpack_source libxlsxwriter "$dir/src" &&
-      patch -d "$dir/src/libxlsxwriter" -p1 --quiet <"$patch" &&
+      patch -d "$dir/src/libxlsxwriter" -p1 --quiet <"$kqa_xlsxwriter_patch" &&
       cmake -S "$dir/src/libxlsxwriter" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_SHARED_LIBS=OFF -DUSE_DTOA_LIBRARY=ON -DCMAKE_INSTALL_PREFIX="$dir/prefix" &&
       cmake --build "$dir/build" -j "$KQA_JOBS" && cmake --install "$dir/build" &&
-      echo "$patched" >"$stamp" &&
+      sha256sum <"$kqa_xlsxwriter_patch" >"$dir/prefix/patch.sha256" &&
       rm -rf "$dir/src" "$dir/build"  # 76 MB that only a rebuild, which unpacks anew, would read
   ) 8>"$dir/.lock"
 }
