@@ -2,22 +2,8 @@
 // host's registration takes after the module name, as counted texts.
 #pragma once
 
+#include "hostframe/xlcall.h"
 #include "platform/winapi.h"
-
-enum { kRegisterColumns = 10 };
-
-enum RegisterColumn {
-  kColumnProcedure = 0,
-  kColumnTypeText = 1,
-  kColumnFunctionText = 2,
-  kColumnArgumentText = 3,
-  kColumnMacroType = 4,
-  kColumnCategory = 5,
-  kColumnShortcut = 6,
-  kColumnHelpTopic = 7,
-  kColumnFunctionHelp = 8,
-  kColumnArgumentHelp = 9,  // of the first argument
-};
 
 struct FunctionRow {
   char* texts[kRegisterColumns];  // placeholder byte, characters, NUL

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "addin/function_table.h"
-#include "tests/support/letter_case.h"
+#include "substitute_host/letter_case.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "substitute_host/substitute_host.h"
-#include "tests/support/letter_case.h"
+#include "substitute_host/letter_case.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size -= 12;
   unsigned char* text = nullptr;
   if ((type & kTypeCodeBits) == xltypeStr) {
-    const size_t n = size < 255 ? size : 255;
+    const size_t n = size < kCountedTextMax ? size : kCountedTextMax;
     text = static_cast<unsigned char*>(malloc(1 + n));
     text[0] = static_cast<unsigned char>(n);
     memcpy(text + 1, data, n);

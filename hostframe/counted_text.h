@@ -3,6 +3,7 @@
 
 #include <stddef.h>
 
+#include "hostframe/xlcall.h"
 #include "platform/winapi.h"
 
 // Writes the count into the placeholder: the length after it, cut to eight bits.
@@ -16,7 +17,7 @@ struct CountedLiteral {
 
 template <size_t N>
 constexpr CountedLiteral<N> Counted(const char (&text)[N]) {
-  static_assert(N - 1 <= 255, "a counted text holds at most 255 characters");
+  static_assert(N - 1 <= kCountedTextMax, "a counted text holds at most 255 characters");
   CountedLiteral<N> c{};
   c.bytes[0] = static_cast<char>(N - 1);
   for (size_t i = 0; i < N; ++i) c.bytes[1 + i] = text[i];

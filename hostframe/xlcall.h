@@ -102,6 +102,25 @@ enum : int {
   xlretUncalced = 64,
 };
 
+// A counted text's count byte: at most this many characters.
+enum { kCountedTextMax = 255 };
+
+// The texts that the registration takes after the module name, in its order.
+enum { kRegisterColumns = 10 };
+
+enum RegisterColumn {
+  kColumnProcedure = 0,
+  kColumnTypeText = 1,
+  kColumnFunctionText = 2,
+  kColumnArgumentText = 3,
+  kColumnMacroType = 4,
+  kColumnCategory = 5,
+  kColumnShortcut = 6,
+  kColumnHelpTopic = 7,
+  kColumnFunctionHelp = 8,
+  kColumnArgumentHelp = 9,  // of the first argument
+};
+
 // The most argument records the host takes in one call.
 enum { kMaxHostArguments = 30 };
 

@@ -31,8 +31,8 @@ auto CallIntoAddIn(Call call) {
 const HostRegistration* FindNumberFunction(const char* functionText) {
   for (int i = 0; i < host.registrationCount; ++i) {
     const HostRegistration& r = host.registrations[i];
-    if (r.nameDefined && strcmp(r.texts[1], "BBB") == 0 &&
-        HostSameTextIgnoringCase(r.texts[2], functionText))
+    if (r.nameDefined && strcmp(r.texts[kColumnTypeText], "BBB") == 0 &&
+        HostSameTextIgnoringCase(r.texts[kColumnFunctionText], functionText))
       return &r;
   }
   return nullptr;

@@ -29,7 +29,7 @@ int GetName(LPXLOPER result) {
     memcpy(answer, host.nameAnswer, 1 + host.nameAnswer[0]);
   } else {
     const size_t n = strlen(host.modulePath);
-    if (!host.module || n > 255) return xlretFailed;
+    if (!host.module || n > kCountedTextMax) return xlretFailed;
     answer[0] = static_cast<unsigned char>(n);
     memcpy(answer + 1, host.modulePath, n);
   }
@@ -92,12 +92,12 @@ int Register(LPXLOPER result, int count, LPXLOPER* args) {
   r.textCount = count - 1;
   for (int i = 1; i < count; ++i) HostReadCountedText(args[i]->val.str, r.texts[i - 1], &n);
   if (!host.module || r.module[0] == '\0' || !PlatformIsLoaded(r.module)) return xlretSuccess;
-  r.procedure = PlatformFindExport(host.module, r.texts[0]);
-  if (!r.procedure || !WellFormedTypeText(r.texts[1])) return xlretSuccess;
-  r.nameDefined = r.textCount >= 3 && r.texts[2][0] != '\0';
+  r.procedure = PlatformFindExport(host.module, r.texts[kColumnProcedure]);
+  if (!r.procedure || !WellFormedTypeText(r.texts[kColumnTypeText])) return xlretSuccess;
+  r.nameDefined = r.textCount > kColumnFunctionText && r.texts[kColumnFunctionText][0] != '\0';
 
   int slot = 0;
-  while (slot < host.registrationCount && !HostSameTextIgnoringCase(host.registrations[slot].texts[0], r.texts[0]))
+  while (slot < host.registrationCount && !HostSameTextIgnoringCase(host.registrations[slot].texts[kColumnProcedure], r.texts[kColumnProcedure]))
     ++slot;
   if (slot == kHostMaxRegistrations) return xlretSuccess;
   if (slot == host.registrationCount) ++host.registrationCount;
@@ -119,7 +119,7 @@ int SetName(LPXLOPER result, int count, LPXLOPER* args) {
   if (count >= 2) return xlretSuccess;  // defining names: not needed by add-ins of this kind
   for (int i = 0; i < host.registrationCount; ++i) {
     HostRegistration& r = host.registrations[i];
-    if (r.nameDefined && HostSameTextIgnoringCase(r.texts[2], name)) {
+    if (r.nameDefined && HostSameTextIgnoringCase(r.texts[kColumnFunctionText], name)) {
       r.nameDefined = 0;
       SetBoolean(result, true);
     }

@@ -1,13 +1,14 @@
 #include "kqa_host/platform_io/device_names.h"
 
-namespace {
+#include "substitute_host/letter_case.h"
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+namespace {
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (SmallLetterOf(static_cast<unsigned char>(a[i])) != SmallLetterOf(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 

@@ -70,26 +70,24 @@ void ShowAlertsFrom(int first) {
 void ShowRegistration() {
   for (int i = 0; i < HostRegistrationCount(); ++i) {
     const HostRegistration* r = HostRegistrationAt(i);
-    std::string args = r->textCount > 3 ? r->texts[3] : "";
+    std::string args = r->textCount > kColumnArgumentText ? r->texts[kColumnArgumentText] : "";
     fprintf(lifecycle, "  registered, as the function wizard shows it:\n");
-    fprintf(lifecycle, "    category     %s\n", r->textCount > 5 ? r->texts[5] : "");
-    fprintf(lifecycle, "    function     %s(%s)\n", r->texts[2], args.c_str());
-    fprintf(lifecycle, "    description  %s\n", r->textCount > 8 ? r->texts[8] : "");
+    fprintf(lifecycle, "    category     %s\n", r->textCount > kColumnCategory ? r->texts[kColumnCategory] : "");
+    fprintf(lifecycle, "    function     %s(%s)\n", r->texts[kColumnFunctionText], args.c_str());
+    fprintf(lifecycle, "    description  %s\n", r->textCount > kColumnFunctionHelp ? r->texts[kColumnFunctionHelp] : "");
     size_t start = 0;
     for (int a = 0; start <= args.size() && !args.empty(); ++a) {
       const size_t comma = args.find(',', start);
       const std::string name = args.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      const int column = 9 + a;  // argument helps follow the function help
+      const int column = kColumnArgumentHelp + a;
       const bool has_help = column < r->textCount && r->texts[column][0] != '\0';
       fprintf(lifecycle, "    %-12s %s\n", name.c_str(), has_help ? r->texts[column] : "(no help text)");
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
-    fprintf(lifecycle, "    procedure    %s, type text %s\n", r->texts[0], r->texts[1]);
+    fprintf(lifecycle, "    procedure    %s, type text %s\n", r->texts[kColumnProcedure], r->texts[kColumnTypeText]);
   }
 }
-
-const size_t kCountedTextMax = 255;
 
 std::string PathTooLong(size_t length) {
   return "the module's path is " + std::to_string(length) +
@@ -107,7 +105,7 @@ std::string RegistrationFailure() {
   for (int i = 0; i < HostCallCount(); ++i) {
     const HostCallRecord* c = HostCallAt(i);
     if (!c) break;
-    if ((c->xlfn & 0x0FFF) == (xlGetName & 0x0FFF) && (c->xlfn & xlSpecial) && c->rc != xlretSuccess)
+    if ((c->xlfn & kFunctionNumberBits) == (xlGetName & kFunctionNumberBits) && (c->xlfn & xlSpecial) && c->rc != xlretSuccess)
       return "the host could not tell the add-in its name (xlGetName gave code " + std::to_string(c->rc) + ")";
     if (c->xlfn == xlfRegister) {
       if (c->rc != xlretSuccess)

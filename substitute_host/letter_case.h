@@ -1,6 +1,7 @@
-// ASCII letter case as the tests and the substitute host judge it, worked out
-// apart from the module's folding: by the two alphabets, not by arithmetic on
-// the byte values. Every other byte, 128 to 255 too, is its own.
+// ASCII letter case as the substitute host, the host program and the tests
+// judge it, worked out apart from the module's folding: by the two alphabets,
+// not by arithmetic on the byte values. Every other byte, 128 to 255 too, is
+// its own.
 #pragma once
 
 #include <string>
