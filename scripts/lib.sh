@@ -334,7 +334,7 @@ kqa_wine_env() {
     kqa_say "removing $stale, a Wine prefix of one build directory"
     rm -rf "$stale"
   done < <(find "$kqa_root/build" -mindepth 2 -type d -name wineprefix -prune -print0 2>/dev/null)
-  kqa_say "making the checkout's Wine prefix, once ($WINEPREFIX: about 600 MB, 20 s)"
+  kqa_say "making the checkout's Wine prefix, once ($WINEPREFIX: about 590 MB, 20 s)"
   # Wine's server writes the registry when it ends: waited for, so that the
   # next run finds the prefix made.
   flock -o "$WINEPREFIX.lock" sh -c '[ -f "$1/system.reg" ] || { wineboot -i && wineserver -w; } >/dev/null 2>&1' \

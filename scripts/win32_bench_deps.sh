@@ -21,6 +21,8 @@ kqa_win32_bench_deps() {
   if [ ! -f "$prefix/lib/libgsl.a" ]; then
     kqa_unpack_source gsl "$root/src" || return 1
     # The documentation is not in Debian's source; the library needs none of it.
+    # Autotools cannot read cmake/platform_win32.cmake: its arithmetic flags
+    # again, so that the solvers measured compute as the module does.
     (cd "$root/src/gsl" &&
       ./configure --host=i686-w64-mingw32 CC=i686-w64-mingw32-gcc-posix \
         CFLAGS="-O2 -msse2 -mfpmath=sse" --disable-shared --prefix="$prefix" &&
