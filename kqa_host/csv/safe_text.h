@@ -11,4 +11,5 @@
 // \u{202E}, \u{FEFF} (a byte-order mark). Valid UTF-8 of other characters
 // stays as it is. Text past limit bytes is cut, and the cut is marked with
 // "..." and the whole length.
-std::string SafeExcerpt(std::string_view text, size_t limit = 120);
+constexpr size_t kSafeExcerptBytes = 120;
+std::string SafeExcerpt(std::string_view text, size_t limit = kSafeExcerptBytes);

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "kqa_host/csv/csv_batch.h"
+#include "kqa_host/csv/safe_text.h"
 #include "model/linexp.h"
 
 namespace {
@@ -118,6 +121,23 @@ TEST(StatedFigures, ReadmeSearchSettingsAndExamplesAreTheCodes) {
     EXPECT_EQ((*m)[3].str(), shown) << (*m)[0];
   }
   EXPECT_GT(examples, 0);
+}
+
+// The host program's limits as the README gives them, from the code.
+TEST(StatedFigures, ReadmeHostProgramLimitsAreTheCodes) {
+  const std::string readme = ReadFile(fs::path(KQA_SOURCE_DIR) / "README.md");
+  for (std::string s : Captures(readme, "A row holds at most ([0-9,]+) bytes")) {
+    s.erase(std::remove(s.begin(), s.end(), ','), s.end());
+    ExpectFigure(s, kCsvRowMax);
+  }
+  for (const std::string& s : Captures(readme, "workers \\(1 to ([0-9]+);"))
+    ExpectFigure(s, kCsvMaxThreads);
+  for (const std::string& s : Captures(readme, "slots of whole lines \\(([0-9]+) kB\\)"))
+    ExpectFigure(s, kCsvSlotBytes / 1024.0);
+  for (const std::string& s : Captures(readme, "[Tt]he first ([0-9]+) (bad rows are reported|are named)"))
+    ExpectFigure(s, static_cast<double>(kCsvReportedBadRows));
+  for (const std::string& s : Captures(readme, "over ([0-9]+) bytes is cut"))
+    ExpectFigure(s, kSafeExcerptBytes);
 }
 
 }  // namespace
