@@ -24,6 +24,8 @@ namespace {
 // The longest row and a CRLF: a full buffer without a line end holds a row too long.
 constexpr size_t kInputBuffer = kCsvRowMax + 2;
 
+std::string RowTooLong() { return "a row longer than " + std::to_string(kCsvRowMax) + " bytes"; }
+
 std::atomic<bool> interrupt_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt flag is set from a signal handler");
 
@@ -238,7 +240,7 @@ void ReadInto(std::shared_ptr<Pipeline> pipeline) {
         }
         if (left == kInputBuffer) {
           p.seenRow = true;
-          long_row = BadRowMessage(p.lines + 1, "a row longer than " + std::to_string(kCsvRowMax) + " bytes",
+          long_row = BadRowMessage(p.lines + 1, RowTooLong(),
                                    std::string_view(data, left));
           skipping = true;
           taken = marked;
@@ -305,7 +307,7 @@ bool TakeLine(Pipeline& p, Slot& s, long long number, std::string_view line) {
   ++s.badRows;
   if (s.badRows <= kCsvReportedBadRows && p.reported < kCsvReportedBadRows) {
     std::string what;
-    if (length > kCsvRowMax) what = "a row longer than " + std::to_string(kCsvRowMax) + " bytes";
+    if (length > kCsvRowMax) what = RowTooLong();
     else if (k == NumberRead::kOutOfRange) what = "kappa is out of the range of a double";
     else if (t == NumberRead::kOutOfRange && k == NumberRead::kNumber) what = "tempt is out of the range of a double";
     else what = std::string("not two numbers ") + RowShape(s.dialect);

@@ -41,10 +41,16 @@ bool IsInvisible(unsigned long cp) {
   return false;
 }
 
+void AppendHexByte(std::string& out, unsigned char c) {
+  static const char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
+}
+
 }  // namespace
 
 std::string SafeExcerpt(std::string_view text, size_t limit) {
-  static const char kHex[] = "0123456789abcdef";
   std::string out;
   const std::string_view shown = text.substr(0, limit);
   for (size_t i = 0; i < shown.size();) {
@@ -61,11 +67,7 @@ std::string SafeExcerpt(std::string_view text, size_t limit) {
       out += static_cast<char>(c);
     } else if (unsigned long cp = 0; const size_t n = Sequence(shown.substr(i), &cp)) {
       if (cp < 0xA0) {  // C1 controls: as bytes, as before
-        for (size_t k = 0; k < n; ++k) {
-          out += "\\x";
-          out += kHex[static_cast<unsigned char>(shown[i + k]) >> 4];
-          out += kHex[static_cast<unsigned char>(shown[i + k]) & 15];
-        }
+        for (size_t k = 0; k < n; ++k) AppendHexByte(out, static_cast<unsigned char>(shown[i + k]));
       } else if (IsInvisible(cp)) {
         char escape[16];
         snprintf(escape, sizeof escape, "\\u{%04lX}", cp);
@@ -76,9 +78,7 @@ std::string SafeExcerpt(std::string_view text, size_t limit) {
       i += n;
       continue;
     } else {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      AppendHexByte(out, c);
     }
     ++i;
   }
