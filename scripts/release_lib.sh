@@ -11,7 +11,7 @@
 # DIR, their build date and time from EPOCH, and the Wine environment.
 kqa_build_release_module() {
   local dir=$1 epoch=$2 log=$3
-  kqa_build_tree "$dir" "$log" --preset win32 -B "$dir" -DKQA_SOURCE_DATE_EPOCH="$epoch" \
+  kqa_build_tree "$dir" "$log" --preset win32 -B "$dir" -DKQA_SOURCE_DATE_EPOCH="$epoch" -DKQA_TESTS=OFF \
     -- KQATessarolind kqa_host || return 1
   kqa_wine_env
 }
