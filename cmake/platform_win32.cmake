@@ -1,9 +1,8 @@
 # 32-bit Windows: the system's own functions.
 
-# Every target's, whatever CMAKE_<LANG>_FLAGS say: SSE2 doubles (x87 extended
-# precision would change the search's iterates; platform/sse2_arithmetic.h
-# says why and checks for it), and the host may call with a stack aligned to
-# 4 bytes only.
+# Every target's, whatever CMAKE_<LANG>_FLAGS say: SSE2 doubles (why:
+# platform/sse2_arithmetic.h, which checks for them), and the host may call
+# with a stack aligned to 4 bytes only.
 add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-msse2;-mfpmath=sse;-mincoming-stack-boundary=2>")
 
 add_library(kqa_windows_api INTERFACE)
