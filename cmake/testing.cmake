@@ -3,7 +3,9 @@
 #   kqa_add_gtest()       makes GTest::gtest_main available
 #   KQA_TEST_RUNNER       what starts a test program or script's program
 #   KQA_TEST_ENVIRONMENT  the environment the tests run in
-#   KQA_TEST_MODULE_FILE  the module as a test program names it to the loader
+#   KQA_TEST_FILE_OF      the generator expression that names a library to the
+#                         loader of a test program: $<${KQA_TEST_FILE_OF}:target>
+#   KQA_TEST_MODULE_FILE  the module so named
 include(${CMAKE_CURRENT_LIST_DIR}/testing_${KQA_PLATFORM}.cmake)
 kqa_add_gtest()
 

@@ -5,4 +5,6 @@ endmacro()
 
 set(KQA_TEST_RUNNER "")
 set(KQA_TEST_ENVIRONMENT "")
-set(KQA_TEST_MODULE_FILE "$<TARGET_FILE:KQATessarolind>")
+# A library as a test program names it to the loader: by its whole path.
+set(KQA_TEST_FILE_OF TARGET_FILE)
+set(KQA_TEST_MODULE_FILE "$<${KQA_TEST_FILE_OF}:KQATessarolind>")

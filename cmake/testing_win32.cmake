@@ -11,5 +11,7 @@ endmacro()
 set(KQA_TEST_RUNNER ${CMAKE_CROSSCOMPILING_EMULATOR})
 include(${CMAKE_CURRENT_LIST_DIR}/wine_environment.cmake)
 kqa_wine_environment(KQA_TEST_ENVIRONMENT ${PROJECT_SOURCE_DIR})
-# Found by the loader beside the test program.
-set(KQA_TEST_MODULE_FILE "$<TARGET_FILE_NAME:KQATessarolind>")
+# A library as a test program names it to the loader: by its name alone,
+# found beside the test program.
+set(KQA_TEST_FILE_OF TARGET_FILE_NAME)
+set(KQA_TEST_MODULE_FILE "$<${KQA_TEST_FILE_OF}:KQATessarolind>")
