@@ -1,23 +1,12 @@
-# 32-bit Windows: the system's own functions, tests under Wine.
+# 32-bit Windows: the system's own functions.
 
-# Every target's, whatever CMAKE_<LANG>_FLAGS say: SSE2 doubles (x87 extended
-# precision would change the search's iterates; the sources check for it),
-# and the host may call with a stack aligned to 4 bytes only.
+# Every target's, whatever CMAKE_<LANG>_FLAGS say: SSE2 doubles (why:
+# platform/sse2_arithmetic.h, which checks for them), and the host may call
+# with a stack aligned to 4 bytes only.
 add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-msse2;-mfpmath=sse;-mincoming-stack-boundary=2>")
 
 add_library(kqa_windows_api INTERFACE)
 target_link_libraries(kqa_windows_api INTERFACE shlwapi user32)
 
-# GoogleTest from Debian's sources, built for the cross target.
-macro(kqa_add_gtest)
-  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-endmacro()
-
-set(KQA_TEST_RUNNER ${CMAKE_CROSSCOMPILING_EMULATOR})
-include(${CMAKE_CURRENT_LIST_DIR}/wine_environment.cmake)
-kqa_wine_environment(KQA_TEST_ENVIRONMENT ${PROJECT_SOURCE_DIR})
-# Found by the loader beside the test program.
-set(KQA_TEST_MODULE_FILE "$<TARGET_FILE_NAME:KQATessarolind>")
+add_library(kqa_version_records INTERFACE)
+target_link_libraries(kqa_version_records INTERFACE version)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "addin/function_table.h"
-#include "substitute_host/letter_case.h"
+#include "common/letter_case.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "substitute_host/substitute_host.h"
-#include "substitute_host/letter_case.h"
+#include "common/letter_case.h"
 
 namespace {
 

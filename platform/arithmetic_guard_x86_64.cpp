@@ -1,9 +1,7 @@
 // The guard on x86_64: the arithmetic is SSE alone (exp included), and the
-// result comes back in xmm0, which no state can trap on. On entry MXCSR is
-// loaded only when the caller's control bits differ from the module's (its
-// flags change nothing that is computed); the caller's goes back always, since
-// f's flags are almost always new, and finding out would take a stmxcsr, which
-// costs more than the load.
+// result comes back in xmm0, which no state can trap on. MXCSR is loaded on
+// entry and given back on return as on i686 (arithmetic_guard_i686.S says
+// when, and why).
 #include "platform/arithmetic_guard.h"
 
 #if defined(__x86_64__)

@@ -1,17 +1,17 @@
-# shellcheck shell=bash disable=SC2154  # kqa_root and KQA_JOBS, from scripts/lib.sh
-# Sourced by scripts/package, scripts/curve_picture and scripts/test, after scripts/lib.sh:
-# the module and the host program built for a release, the module's results
-# under Wine, and the workbook library.
-
-# kqa_unpack_source
-# shellcheck source=scripts/win32_bench_deps.sh
-. "$kqa_root/scripts/win32_bench_deps.sh"
+# shellcheck shell=bash
+# Sourced by scripts/package, scripts/curve_picture and scripts/test: the
+# module and the host program built for a release, the module's results under
+# Wine, and the workbook library.
+# shellcheck source=scripts/lib/build.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/build.sh"
+# shellcheck source=scripts/lib/packages.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/packages.sh"
 
 # kqa_build_release_module DIR EPOCH LOG: the module and the host program in
 # DIR, their build date and time from EPOCH, and the Wine environment.
 kqa_build_release_module() {
   local dir=$1 epoch=$2 log=$3
-  kqa_build_tree "$dir" "$log" --preset win32 -B "$dir" -DKQA_SOURCE_DATE_EPOCH="$epoch" \
+  kqa_build_tree "$dir" "$log" --preset win32 -B "$dir" -DKQA_SOURCE_DATE_EPOCH="$epoch" -DKQA_TESTS=OFF \
     -- KQATessarolind kqa_host || return 1
   kqa_wine_env
 }

@@ -1,18 +1,12 @@
 # shellcheck shell=bash disable=SC2034  # KQA_WIN32_BENCH_ARGS, for scripts/bench
-# Sourced by scripts/bench and scripts/release_lib.sh (apt-get source works:
-# kqa_prepare_system sets up a deb-src entry first). Debian packages GSL and
+# Sourced by scripts/bench. Debian packages GSL and
 # Google Benchmark for the host only, so the Win32 benchmark builds both from
 # Debian's source packages with the project's mingw toolchain; Boost's solvers
 # are headers and come from the host's package as they are.
-
-# Unpacks the source package $1 into $2/$1 (once).
-kqa_unpack_source() {
-  local package=$1 dir=$2
-  [ -d "$dir/$package" ] && return 0
-  mkdir -p "$dir/download" &&
-    (cd "$dir/download" && apt-get source --download-only "$package") &&
-    dpkg-source -x --no-check "$dir"/download/"$package"_*.dsc "$dir/$package"
-}
+# shellcheck source=scripts/lib/build.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/build.sh"
+# shellcheck source=scripts/lib/packages.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/packages.sh"
 
 # kqa_win32_bench_deps ROOT TOOLCHAIN: static GSL and Google Benchmark for i686 mingw in
 # ROOT/prefix, and ROOT/boost-include/boost pointing at the host's Boost.

@@ -103,11 +103,3 @@ HOST_API int HostEvaluateInFpState(const char* functionText, double a, double b,
 HOST_API int HostFpuWordChanges(void) { return __atomic_load_n(&host.fpuWordChanges, __ATOMIC_RELAXED); }
 
 HOST_API int HostInsideAddIn(void) { return hostInsideAddIn; }
-
-HOST_API int HostPathBesideProgram(const char* file, char* out, int size) {
-  return PlatformPathBesideProgram(file, out, size) ? 1 : 0;
-}
-
-HOST_API int HostModuleVersion(char* fileVersion, char* productVersion, int size) {
-  return host.module && PlatformModuleVersion(host.modulePath, fileVersion, productVersion, size) ? 1 : 0;
-}

@@ -147,7 +147,8 @@ int Alert(LPXLOPER result, int count, LPXLOPER* args) {
 }
 
 bool NumberToInteger(double x, int16_t* out) {
-  if (!(x >= -32768.5 && x < 32767.5)) return false;  // NaN fails too
+  // -32768.5 rounds away from zero, out of range. NaN fails too.
+  if (!(x > -32768.5 && x < 32767.5)) return false;
   *out = static_cast<int16_t>(lround(x));
   return true;
 }
@@ -171,8 +172,10 @@ int Coerce(LPXLOPER result, int count, LPXLOPER* args) {
       HostReadCountedText(v->val.str, text, &n);
       char* end = nullptr;
       const double x = strtod(text, &end);
-      while (end && (*end == ' ')) ++end;
-      if (n == 0 || end == text || *end != '\0' || !NumberToInteger(x, &w)) return xlretFailed;
+      if (end == text) return xlretFailed;  // no number: empty, blank or a word
+      while (*end == ' ') ++end;
+      // Every counted character read: a NUL inside the text ends no number.
+      if (end != text + n || !NumberToInteger(x, &w)) return xlretFailed;
       break;
     }
     default: return xlretFailed;

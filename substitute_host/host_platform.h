@@ -24,9 +24,3 @@ double PlatformCallNumbersInFpState(void* fn, double a, double b, HostFpState* s
 typedef void (*PlatformDebugSink)(const char* text);
 void PlatformDebugCaptureStart(PlatformDebugSink sink);
 void PlatformDebugCaptureStop();
-
-// A file's path in the directory of the running program.
-bool PlatformPathBesideProgram(const char* file, char* out, int size);
-// The file and product version of a module's version record, as "a.b.c.d";
-// false when the module has none.
-bool PlatformModuleVersion(const char* path, char* fileVersion, char* productVersion, int size);

@@ -1,8 +1,6 @@
 // The native host: dlopen, direct calls, the stand-in's debugger listener.
 #include <dlfcn.h>
 #include <stdint.h>
-#include <stdio.h>
-#include <unistd.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -98,16 +96,3 @@ void PlatformDebugCaptureStop() {
   PosixSetDebugOutputListener(nullptr, nullptr);
   debug_sink = nullptr;
 }
-
-bool PlatformPathBesideProgram(const char* file, char* out, int size) {
-  char self[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return false;
-  self[n] = '\0';
-  char* slash = strrchr(self, '/');
-  if (!slash) return false;
-  slash[1] = '\0';
-  return snprintf(out, size, "%s%s", self, file) < size;
-}
-
-bool PlatformModuleVersion(const char*, char*, char*, int) { return false; }  // ELF has none

@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "substitute_host/host_state.h"
-#include "substitute_host/letter_case.h"
+#include "common/letter_case.h"
 
 bool HostReadCountedText(const unsigned char* counted, char* out, int* count) {
   if (!counted) {

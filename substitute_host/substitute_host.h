@@ -125,7 +125,3 @@ HOST_API void HostDebugCaptureBegin(void);
 HOST_API void HostDebugCaptureEnd(void);
 HOST_API int HostDebugMessageCount(void);
 HOST_API const char* HostDebugMessageAt(int i);
-
-// --- for a host program ---
-HOST_API int HostPathBesideProgram(const char* file, char* out, int size);
-HOST_API int HostModuleVersion(char* fileVersion, char* productVersion, int size);

@@ -1,6 +1,6 @@
 #include "kqa_host/platform_io/device_names.h"
 
-#include "substitute_host/letter_case.h"
+#include "common/letter_case.h"
 
 namespace {
 

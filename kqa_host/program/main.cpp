@@ -15,6 +15,7 @@
 #include "kqa_host/number_text/number_text.h"
 #include "kqa_host/platform_io/program_io.h"
 #include "kqa_host/csv/safe_text.h"
+#include "common/module_files.h"
 #include "model/linexp.h"
 #include "substitute_host/substitute_host.h"
 
@@ -185,7 +186,7 @@ void RunCsv(InputFile* input, const std::string& name, int threads, CsvDialect d
 // The life up to the results; false when results would be meaningless.
 bool OpenAddIn() {
   char path[1024];
-  if (!HostPathBesideProgram(MODULE_FILE, path, sizeof path)) {
+  if (!PathBesideProgram(MODULE_FILE, path, sizeof path)) {
     LifeFailed("cannot tell where the program lies (its path may be too long)");
     return false;
   }
@@ -197,7 +198,7 @@ bool OpenAddIn() {
   }
   fprintf(lifecycle, "loaded %s\n", HostAddInPath());
   char file_version[64], product_version[64];
-  if (HostModuleVersion(file_version, product_version, sizeof file_version))
+  if (ModuleVersion(path, file_version, product_version, sizeof file_version))
     fprintf(lifecycle, "  version record: file %s, product %s\n", file_version, product_version);
   else
     fprintf(lifecycle, "  no version record (a native build)\n");

@@ -57,7 +57,7 @@ cmp -s "$module" "$work/unsigned/KQATessarolind.xll" && fail "the module in the 
 grep -q "^$(sha256sum <"$module" | cut -d' ' -f1)  KQATessarolind.xll"$'\r'"\$" "$work/signed/SHA256SUMS" ||
   fail "SHA256SUMS does not list the signed module"
 # The signed module still loads and computes, in the host program of its build.
-. "$root/scripts/lib.sh" && kqa_wine_env "$work/build/win32" || fail "no Wine prefix"
+. "$root/scripts/lib/build.sh" && kqa_wine_env "$work/build/win32" || fail "no Wine prefix"
 host=$work/build/win32/bin
 mkdir "$work/run" && cp "$host/kqa_host.exe" "$host/XLCall32.dll" "$module" "$work/run/" &&
   wine "$work/run/kqa_host.exe" 2 10 >"$work/life.txt" 2>&1 &&

@@ -4,7 +4,7 @@
 # program running (as Wine's server outlives a script); a free checkout is
 # taken. checkout_lock_test.sh PROJECT_ROOT
 set -uo pipefail
-lib=$1/scripts/lib.sh
+lib=$1/scripts/lib/owner.sh
 root=$(mktemp -d) || exit 1
 trap 'kill_leftovers; rm -rf "$root"' EXIT
 kill_leftovers() { local pid; for pid in $(cat "$root"/leftover.* 2>/dev/null); do kill "$pid" 2>/dev/null; done; }

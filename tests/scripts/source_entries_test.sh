@@ -5,7 +5,7 @@
 # entry covers left out (apt refuses one source with two keys).
 # source_entries_test.sh PROJECT_ROOT
 set -uo pipefail
-. "$1/scripts/lib.sh"
+. "$1/scripts/lib/system.sh"
 apt=$(mktemp -d) || exit 1
 trap 'rm -rf "$apt"' EXIT
 failures=0

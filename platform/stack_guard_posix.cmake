@@ -1,0 +1,1 @@
+add_library(stack_guard INTERFACE)  # the C library's
