@@ -2,7 +2,8 @@
 // chart, help texts) against the code's: a kappa stated "about", "≈", "kappa
 // =" or as a chart's line must be the code's figure rounded to the digits
 // the text gives. Every text file of the tree is read, wherever it lies. And
-// the README's search settings and examples are the code's.
+// the search settings and examples of the README and docs/numbers.md, and
+// the host program's limits in docs/batch.md, are the code's.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -74,15 +75,15 @@ std::vector<Statement> StatementsIn(const fs::path& root) {
 
 TEST(StatedFigures, AreTheCodesRoundedToTheDigitsShown) {
   const std::vector<Statement> found = StatementsIn(KQA_SOURCE_DIR);
-  int in_readme[2] = {0, 0};
+  int in_numbers[2] = {0, 0};
   for (const Statement& s : found) {
     const size_t decimals = s.text.size() - s.text.find('.') - 1;
     EXPECT_EQ(s.text, Rounded(s.figure, decimals)) << s.file;
-    if (s.file == "README.md") ++in_readme[s.figure == kNoHalfTimeAbove ? 0 : 1];
+    if (s.file == "docs/numbers.md") ++in_numbers[s.figure == kNoHalfTimeAbove ? 0 : 1];
   }
-  // The README states both, so that a change of wording cannot hide them all.
-  EXPECT_GT(in_readme[0], 0);
-  EXPECT_GT(in_readme[1], 0);
+  // docs/numbers.md states both, so that a change of wording cannot hide them all.
+  EXPECT_GT(in_numbers[0], 0);
+  EXPECT_GT(in_numbers[1], 0);
 }
 
 // Every match of pattern in text, its first group; ADD_FAILURE when none.
@@ -91,7 +92,7 @@ std::vector<std::string> Captures(const std::string& text, const char* pattern) 
   std::vector<std::string> out;
   for (std::sregex_iterator m(text.begin(), text.end(), re), last; m != last; ++m)
     out.push_back((*m)[1]);
-  if (out.empty()) ADD_FAILURE() << "README states nothing of the form " << pattern;
+  if (out.empty()) ADD_FAILURE() << "the text states nothing of the form " << pattern;
   return out;
 }
 
@@ -100,21 +101,23 @@ void ExpectFigure(const std::string& stated, double figure) {
   EXPECT_NEAR(strtod(stated.c_str(), nullptr), figure, 1e-12 * figure) << stated;
 }
 
-// The search's settings and the examples the README gives, from the code.
-TEST(StatedFigures, ReadmeSearchSettingsAndExamplesAreTheCodes) {
-  const std::string readme = ReadFile(fs::path(KQA_SOURCE_DIR) / "README.md");
-  for (const std::string& s : Captures(readme, "absolute tolerance of ([0-9.]+)"))
+// The search's settings and the examples the README and docs/numbers.md
+// give, from the code.
+TEST(StatedFigures, SearchSettingsAndExamplesAreTheCodes) {
+  const std::string text = ReadFile(fs::path(KQA_SOURCE_DIR) / "README.md") +
+                           ReadFile(fs::path(KQA_SOURCE_DIR) / "docs" / "numbers.md");
+  for (const std::string& s : Captures(text, "absolute tolerance of ([0-9.]+)"))
     ExpectFigure(s, kT50Tolerance);
-  for (const std::string& s : Captures(readme, "at most ([0-9]+) steps"))
+  for (const std::string& s : Captures(text, "at most ([0-9]+) steps"))
     ExpectFigure(s, kT50Limit + 1);
-  for (const std::string& s : Captures(readme, "between 0 and ([0-9]+)\xC2\xB7tempt"))
+  for (const std::string& s : Captures(text, "between 0 and ([0-9]+)\xC2\xB7tempt"))
     ExpectFigure(s, kT50FarEndScale);
   // Where the whole interval lies within the tolerance.
-  for (const std::string& s : Captures(readme, "\\|tempt\\| \xE2\x89\xA4 ([0-9.]+)"))
+  for (const std::string& s : Captures(text, "\\|tempt\\| \xE2\x89\xA4 ([0-9.]+)"))
     ExpectFigure(s, kT50Tolerance / kT50FarEndScale);
   const std::regex example("`LinExpT50\\(([-0-9.]+), ([-0-9.]+)\\)` = ([-0-9.]+)");
   int examples = 0;
-  for (std::sregex_iterator m(readme.begin(), readme.end(), example), last; m != last; ++m, ++examples) {
+  for (std::sregex_iterator m(text.begin(), text.end(), example), last; m != last; ++m, ++examples) {
     const double t50 = LinExpT50(strtod((*m)[1].str().c_str(), nullptr), strtod((*m)[2].str().c_str(), nullptr));
     char shown[64];
     snprintf(shown, sizeof shown, "%.9g", t50);
@@ -123,20 +126,20 @@ TEST(StatedFigures, ReadmeSearchSettingsAndExamplesAreTheCodes) {
   EXPECT_GT(examples, 0);
 }
 
-// The host program's limits as the README gives them, from the code.
-TEST(StatedFigures, ReadmeHostProgramLimitsAreTheCodes) {
-  const std::string readme = ReadFile(fs::path(KQA_SOURCE_DIR) / "README.md");
-  for (std::string s : Captures(readme, "A row holds at most ([0-9,]+) bytes")) {
+// The host program's limits as docs/batch.md gives them, from the code.
+TEST(StatedFigures, HostProgramLimitsAreTheCodes) {
+  const std::string text = ReadFile(fs::path(KQA_SOURCE_DIR) / "docs" / "batch.md");
+  for (std::string s : Captures(text, "A row holds at most ([0-9,]+) bytes")) {
     s.erase(std::remove(s.begin(), s.end(), ','), s.end());
     ExpectFigure(s, kCsvRowMax);
   }
-  for (const std::string& s : Captures(readme, "workers \\(1 to ([0-9]+);"))
+  for (const std::string& s : Captures(text, "workers \\(1 to ([0-9]+);"))
     ExpectFigure(s, kCsvMaxThreads);
-  for (const std::string& s : Captures(readme, "slots of whole lines \\(([0-9]+) kB\\)"))
+  for (const std::string& s : Captures(text, "slots of whole lines \\(([0-9]+) kB\\)"))
     ExpectFigure(s, kCsvSlotBytes / 1024.0);
-  for (const std::string& s : Captures(readme, "[Tt]he first ([0-9]+) (bad rows are reported|are named)"))
+  for (const std::string& s : Captures(text, "[Tt]he first ([0-9]+) (bad rows are reported|are named)"))
     ExpectFigure(s, static_cast<double>(kCsvReportedBadRows));
-  for (const std::string& s : Captures(readme, "over ([0-9]+) bytes is cut"))
+  for (const std::string& s : Captures(text, "over ([0-9]+) bytes is cut"))
     ExpectFigure(s, kSafeExcerptBytes);
 }
 
