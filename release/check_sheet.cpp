@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "release/agreement_bound.h"
 #include "release/sheet_cells.h"
 
 namespace {
@@ -17,26 +18,21 @@ enum Column { kKappa, kTempt, kLive, kModule, kAgrees, kSameBits, kShows };
 // scrolling; the table follows below it, the notes below the table.
 enum Row { kVerdictRow, kCountRow, kWarningRow, kHeaderRow = 4, kFirstCase };
 
-const char* const kHeaders[] = {"kappa", "tempt", "LinExpT50 (live)", "module's result",
-                                "agrees to 1E-14?", "same bits?", "what the row shows"};
-
-// A live result that agrees with the module's to within this part of it is
-// the module's: an exp off by a few units in the last place, as another
-// processor's or another C library's may be, moves T50 by some 1E-15 of it,
-// while a step of the search taken otherwise moves it by up to the search's
-// tolerance 0.0001. A stored 0 needs exactly 0.
-const char* const kAgreement = "1E-14";
+const std::string kHeaders[] = {"kappa", "tempt", "LinExpT50 (live)", "module's result",
+                                std::string("agrees to ") + kAgreementBound + "?", "same bits?",
+                                "what the row shows"};
 
 const char* const kWarning =
     "Do not save this workbook from another program (LibreOffice, for one): it rounds the "
     "stored results to 15 digits, and column F no longer holds. Excel offers to open it "
     "read-only; do so.";
 
-const char* const kNotes[] = {
+const std::string kNotes[] = {
     "Column C calls LinExpT50 in this workbook; column D holds the number that the module "
     "returned when the workbook was made.",
-    "Column E says yes when C differs from D by at most 1E-14 of D (a 0 needs exactly 0): the "
-    "first line judges by it. A wrong result differs by far more.",
+    std::string("Column E says yes when C differs from D by at most ") + kAgreementBound +
+        " of D (a 0 needs exactly 0): the first line judges by it. A wrong result differs by "
+        "far more.",
     "Column F says yes when C and D are the same number to the last bit; the second line counts "
     "it. Another processor's exp, or another build of the module, may change the last bits: "
     "that is harmless.",
@@ -94,7 +90,7 @@ lxw_error WriteCheckSheet(lxw_workbook* workbook, const WorkbookStyles& styles,
   const int lastCase = kFirstCase + rows - 1;
 
   for (int column = kKappa; column <= kShows; ++column)
-    WriteText(&cells, kHeaderRow, column, kHeaders[column], styles.header);
+    WriteText(&cells, kHeaderRow, column, kHeaders[column].c_str(), styles.header);
   for (int i = 0; i < rows; ++i) {
     const int row = kFirstCase + i;
     lxw_format* result = workbook_add_format(workbook);
@@ -108,9 +104,10 @@ lxw_error WriteCheckSheet(lxw_workbook* workbook, const WorkbookStyles& styles,
     WriteNumber(&cells, row, kModule, results[i].t50, result);
     const std::string c = CellName(row, kLive), d = CellName(row, kModule);
     const std::string difference = ExactDifference(c, d);
-    // A text, an error or an empty cell in C is no number: no.
-    const std::string agrees = "=IF(ISNUMBER(" + c + "),IF(ABS(" + difference + ")<=" +
-                               kAgreement + "*ABS(" + d + "),1,0),0)";
+    // A text, an error or an empty cell in C or D is no number: no. (An empty
+    // D would count as 0.)
+    const std::string agrees = "=IF(AND(ISNUMBER(" + c + "),ISNUMBER(" + d + ")),IF(ABS(" +
+                               difference + ")<=" + kAgreementBound + "*ABS(" + d + "),1,0),0)";
     WriteFormula(&cells, row, kAgrees, agrees.c_str(), 1, styles.agrees);
     const std::string sameBits =
         "=IF(" + CellName(row, kAgrees) + "=1,IF(" + difference + "=0,1,0),0)";
@@ -158,8 +155,9 @@ lxw_error WriteCheckSheet(lxw_workbook* workbook, const WorkbookStyles& styles,
 
   int row = lastCase + 2;
   WriteText(&cells, row++, kKappa, "How this sheet checks", styles.title);
-  for (const char* note : kNotes) {
-    Note(&cells, worksheet_merge_range(cells.sheet, row, kKappa, row, kShows, note, styles.note));
+  for (const std::string& note : kNotes) {
+    Note(&cells, worksheet_merge_range(cells.sheet, row, kKappa, row, kShows, note.c_str(),
+                                       styles.note));
     Note(&cells, worksheet_set_row(cells.sheet, row++, 30, nullptr));
   }
   const int lastRow = row - 1;

@@ -83,7 +83,7 @@ def stop_calc(process, desktop):
 
 def expected_row(live, stored):
     """(agrees to the bound, same bits) for a live cell and a stored number."""
-    if not isinstance(live, float):
+    if not isinstance(live, float) or not isinstance(stored, float):
         return 0, 0
     agrees = abs(live - stored) <= BOUND * abs(stored)  # exact: no rounding of near numbers
     return int(agrees), int(agrees and live == stored)
@@ -255,6 +255,11 @@ def check(v):
             run(f"row {FIRST_CASE + i}: {what}", replace(stored, i, make(stored[i])))
     for what in ("the number as text", "#NAME? (the stored call)", "an empty cell"):
         run(f"every row: {what}", [wrong[what](x) for x in stored])
+    # A stored result that is no number (an empty cell would count as 0).
+    for what in ("the number as text", "#DIV/0!", "an empty cell"):
+        for i in range(CASES):
+            run(f"row {FIRST_CASE + i}: stored {what}", list(stored),
+                replace(stored, i, wrong[what](stored[i])))
 
     # What a user sees: the module's results live, one stored result a unit
     # in the last place off (row 9: kappa 2, tempt 10).

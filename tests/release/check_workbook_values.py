@@ -123,7 +123,7 @@ def check_sheet(sheet, formats, cases, results):
         near = f"(D{r}-D{r}/1048576)"
         difference = f"((C{r}-{near})-(D{r}-{near}))"
         expect_formula(cells, f"E{r}",
-                       f"IF(ISNUMBER(C{r}),IF(ABS({difference})<=1E-14*ABS(D{r}),1,0),0)", 1.0,
+                       f"IF(AND(ISNUMBER(C{r}),ISNUMBER(D{r})),IF(ABS({difference})<=1E-14*ABS(D{r}),1,0),0)", 1.0,
                        "the agreement to 1E-14")
         expect_formula(cells, f"F{r}", f"IF(E{r}=1,IF({difference}=0,1,0),0)", 1.0,
                        "the agreement to the last bit")
