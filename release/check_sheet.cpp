@@ -51,17 +51,17 @@ const std::string kNotes[] = {
 };
 
 // live - stored, computed so that no program's rounding of nearly equal
-// numbers touches it. Excel and LibreOffice both return 0 for a difference of
-// two numbers that are equal to about 15 digits (LibreOffice: 2^-48 of them),
-// and LibreOffice compares such numbers as equal, so C-D=0 passes a change in
-// the last bit there. Instead, near = D - D/2^20 lies 2^-20 of D below D
-// (D/2^20 is exact). D-near and, for any C within 2^-21 of D, C-near are then
-// exact (each operand within twice the other) and about 2^-20 of D, far from
-// being rounded away; and their difference, exactly C-D, is at least 2^-33 of
-// each of them unless C = D, so it is rounded to 0 nowhere either. A C further
-// off gives a difference that is rounded but large. So the difference is C-D
-// exactly or clearly not small, and its comparisons (with 0, with 1E-14 of D)
-// are not near-equal ones either.
+// numbers touches it. LibreOffice returns 0 for the difference of two numbers
+// within 2^-48 of each other and compares them as equal, so C-D=0 passes a
+// change in the last bit there; Excel rounds such differences to 0 at about
+// 15 digits, in ways that cannot be tried here. Neither is relied on:
+// near = D - D/2^20 lies 2^-20 of D below D (D/2^20 is exact). D-near and,
+// for any C within 2^-21 of D, C-near are then exact (each operand within
+// twice the other) and about 2^-20 of D, far from being rounded away; their
+// difference, exactly C-D, is at least 2^-33 of each unless C = D, so it is
+// not rounded to 0 either. A C further off gives a rounded but large
+// difference. Compared with 0 the difference is exact; compared with 1E-14 of
+// D a near tie moves the bound by 2^-48 of itself at most.
 std::string ExactDifference(const std::string& live, const std::string& stored) {
   const std::string near = "(" + stored + "-" + stored + "/1048576)";
   return "((" + live + "-" + near + ")-(" + stored + "-" + near + "))";
