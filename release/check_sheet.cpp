@@ -7,32 +7,41 @@
 #include <cstring>
 #include <string>
 
+#include "release/agreement_bound.h"
 #include "release/sheet_cells.h"
 
 namespace {
 
-enum Column { kKappa, kTempt, kLive, kModule, kAgrees, kShows };
+enum Column { kKappa, kTempt, kLive, kModule, kAgrees, kSameBits, kShows };
 
 // The verdict block comes first, so that a small screen shows it without
 // scrolling; the table follows below it, the notes below the table.
 enum Row { kVerdictRow, kCountRow, kWarningRow, kHeaderRow = 4, kFirstCase };
 
-const char* const kHeaders[] = {"kappa", "tempt", "LinExpT50 (live)", "module's result",
-                                "equal?", "what the row shows"};
+const std::string kHeaders[] = {"kappa", "tempt", "LinExpT50 (live)", "module's result",
+                                std::string("agrees to ") + kAgreementBound + "?", "same bits?",
+                                "what the row shows"};
 
 const char* const kWarning =
     "Do not save this workbook from another program (LibreOffice, for one): it rounds the "
-    "stored results to 15 digits, and the check no longer holds. Excel offers to open it "
+    "stored results to 15 digits, and column F no longer holds. Excel offers to open it "
     "read-only; do so.";
 
-const char* const kNotes[] = {
+const std::string kNotes[] = {
     "Column C calls LinExpT50 in this workbook; column D holds the number that the module "
     "returned when the workbook was made.",
-    "Column E says yes when the two are the same number to the last bit. It tests C - D = 0, "
-    "so that Excel's rounding of comparisons to 15 digits cannot hide a difference.",
-    "The cells show 15 significant digits, as many as Excel shows; column E compares every bit.",
-    "Without the add-in column C shows #NAME? and column E says no: add it (see INSTALL.txt), "
-    "then press Ctrl+Alt+F9 to recalculate.",
+    std::string("Column E says yes when C differs from D by at most ") + kAgreementBound +
+        " of D (a 0 needs exactly 0): the first line judges by it. A wrong result differs by "
+        "far more.",
+    "Column F says yes when C and D are the same number to the last bit; the second line counts "
+    "it. Another processor's exp, or another build of the module, may change the last bits: "
+    "that is harmless.",
+    "Both columns take from C and from D first a number a millionth below D, and compare what "
+    "is left, so that Excel's or LibreOffice's rounding of nearly equal numbers hides nothing.",
+    "The cells show 15 significant digits, as many as Excel shows; columns E and F compare "
+    "every bit.",
+    "Without the add-in column C shows #NAME? and columns E and F say no: add it (see "
+    "INSTALL.txt), then press Ctrl+Alt+F9 to recalculate.",
     "A result of exactly 10·tempt or 0 for kappa above about 1101.22 means: no half-time within "
     "ten time scales (see sheet Curve).",
     "Not in the table: tempt = 1E+308 and -1E+308. There 10·tempt lies beyond the largest number, "
@@ -40,6 +49,23 @@ const char* const kNotes[] = {
     "No cell can hold an infinite number (the file format has none), so this workbook stores no "
     "result for them; =LinExpT50(1,1E+308) shows what Excel makes of it.",
 };
+
+// live - stored, computed so that no program's rounding of nearly equal
+// numbers touches it. LibreOffice returns 0 for the difference of two numbers
+// within 2^-48 of each other and compares them as equal, so C-D=0 passes a
+// change in the last bit there; Excel rounds such differences to 0 at about
+// 15 digits, in ways that cannot be tried here. Neither is relied on:
+// near = D - D/2^20 lies 2^-20 of D below D (D/2^20 is exact). D-near and,
+// for any C within 2^-21 of D, C-near are then exact (each operand within
+// twice the other) and about 2^-20 of D, far from being rounded away; their
+// difference, exactly C-D, is at least 2^-33 of each unless C = D, so it is
+// not rounded to 0 either. A C further off gives a rounded but large
+// difference. Compared with 0 the difference is exact; compared with 1E-14 of
+// D a near tie moves the bound by 2^-48 of itself at most.
+std::string ExactDifference(const std::string& live, const std::string& stored) {
+  const std::string near = "(" + stored + "-" + stored + "/1048576)";
+  return "((" + live + "-" + near + ")-(" + stored + "-" + near + "))";
+}
 
 // Excel shows at most 15 significant digits; a fixed format with as many
 // decimals as 15 of them need keeps results apart that differ in the 15th.
@@ -64,7 +90,7 @@ lxw_error WriteCheckSheet(lxw_workbook* workbook, const WorkbookStyles& styles,
   const int lastCase = kFirstCase + rows - 1;
 
   for (int column = kKappa; column <= kShows; ++column)
-    WriteText(&cells, kHeaderRow, column, kHeaders[column], styles.header);
+    WriteText(&cells, kHeaderRow, column, kHeaders[column].c_str(), styles.header);
   for (int i = 0; i < rows; ++i) {
     const int row = kFirstCase + i;
     lxw_format* result = workbook_add_format(workbook);
@@ -77,49 +103,69 @@ lxw_error WriteCheckSheet(lxw_workbook* workbook, const WorkbookStyles& styles,
     WriteFormula(&cells, row, kLive, live.c_str(), results[i].t50, result);
     WriteNumber(&cells, row, kModule, results[i].t50, result);
     const std::string c = CellName(row, kLive), d = CellName(row, kModule);
-    const std::string agrees = "=IF(ISNUMBER(" + c + "),IF((" + c + "-" + d + ")=0,1,0),0)";
+    const std::string difference = ExactDifference(c, d);
+    // A text, an error or an empty cell in C or D is no number: no. (An empty
+    // D would count as 0.)
+    const std::string agrees = "=IF(AND(ISNUMBER(" + c + "),ISNUMBER(" + d + ")),IF(ABS(" +
+                               difference + ")<=" + kAgreementBound + "*ABS(" + d + "),1,0),0)";
     WriteFormula(&cells, row, kAgrees, agrees.c_str(), 1, styles.agrees);
+    const std::string sameBits =
+        "=IF(" + CellName(row, kAgrees) + "=1,IF(" + difference + "=0,1,0),0)";
+    WriteFormula(&cells, row, kSameBits, sameBits.c_str(), 1, styles.agrees);
     WriteText(&cells, row, kShows, cases[i].shows.c_str(), nullptr);
   }
 
-  const std::string agreeRange = CellName(kFirstCase, kAgrees) + ":" + CellName(lastCase, kAgrees);
-  const std::string liveRange = CellName(kFirstCase, kLive) + ":" + CellName(lastCase, kLive);
+  const auto range = [&](int column) {
+    return CellName(kFirstCase, column) + ":" + CellName(lastCase, column);
+  };
+  const std::string agreeing = "SUM(" + range(kAgrees) + ")";
+  const std::string sameBits = "SUM(" + range(kSameBits) + ")";
   const std::string count = std::to_string(rows);
   lxw_format* verdict = workbook_add_format(workbook);
   format_set_bold(verdict);
   format_set_font_size(verdict, 14);
   lxw_format* summary = workbook_add_format(workbook);
-  format_set_num_format(summary, ("0\" of " + count + " rows agree exactly\"").c_str());
   format_set_bold(summary);
   format_set_align(summary, LXW_ALIGN_LEFT);
-  // Merged across the table, so that the texts and the count show whole.
+  // Merged across the table, so that the texts show whole.
   for (int row = kVerdictRow; row <= kWarningRow; ++row)
     Note(&cells, worksheet_merge_range(cells.sheet, row, kKappa, row, kShows, "",
                                        row == kVerdictRow ? verdict
                                        : row == kCountRow ? summary
                                                           : styles.note));
-  const char* allAgree = "All rows agree: the module computes here what it computed when "
-                         "this workbook was made.";
-  const std::string countCell = CellName(kCountRow, kKappa);
+  const char* allAgree = "All rows agree: LinExpT50 computes here what the module computed "
+                         "when this workbook was made.";
   const std::string status =
-      "=IF(" + countCell + "=" + count + ",\"" + allAgree + "\",IF(COUNT(" + liveRange +
+      "=IF(" + agreeing + "=" + count + ",\"" + allAgree + "\",IF(COUNT(" + range(kLive) +
       ")=0,\"LinExpT50 gives no numbers here: is the add-in loaded? Then press Ctrl+Alt+F9.\","
-      "\"Some rows differ: see column E.\"))";
+      "\"FAILED: \"&(" + count + "-" + agreeing + ")&\" of " + count +
+      " rows give another result than the module did (see column E). Please report it "
+      "(INSTALL.txt, section 8).\"))";
   WriteTextFormula(&cells, kVerdictRow, kKappa, status.c_str(), allAgree, verdict);
-  WriteFormula(&cells, kCountRow, kKappa, ("=SUM(" + agreeRange + ")").c_str(), rows, summary);
+  // The harmless cause is named only where every row agrees to 1E-14.
+  const std::string bitsLine = "=" + sameBits + "&\" of " + count +
+                               " rows agree to the last bit\"&IF(AND(" + agreeing + "=" + count +
+                               "," + sameBits + "<" + count +
+                               "),\"; the others differ in the last bits only, as another "
+                               "processor's exp or another build of the module makes them: "
+                               "harmless.\",\".\")";
+  const std::string allSame = count + " of " + count + " rows agree to the last bit.";
+  WriteTextFormula(&cells, kCountRow, kKappa, bitsLine.c_str(), allSame.c_str(), summary);
   WriteText(&cells, kWarningRow, kKappa, kWarning, styles.note);
 
   int row = lastCase + 2;
   WriteText(&cells, row++, kKappa, "How this sheet checks", styles.title);
-  for (const char* note : kNotes) {
-    Note(&cells, worksheet_merge_range(cells.sheet, row, kKappa, row, kShows, note, styles.note));
+  for (const std::string& note : kNotes) {
+    Note(&cells, worksheet_merge_range(cells.sheet, row, kKappa, row, kShows, note.c_str(),
+                                       styles.note));
     Note(&cells, worksheet_set_row(cells.sheet, row++, 30, nullptr));
   }
   const int lastRow = row - 1;
 
   Note(&cells, worksheet_set_column(cells.sheet, kKappa, kTempt, 11, nullptr));
   Note(&cells, worksheet_set_column(cells.sheet, kLive, kModule, 22, nullptr));
-  Note(&cells, worksheet_set_column(cells.sheet, kAgrees, kAgrees, 8, nullptr));
+  Note(&cells, worksheet_set_column(cells.sheet, kAgrees, kAgrees, 10, nullptr));
+  Note(&cells, worksheet_set_column(cells.sheet, kSameBits, kSameBits, 9, nullptr));
   Note(&cells, worksheet_set_column(cells.sheet, kShows, kShows, 70, nullptr));
   Note(&cells, worksheet_set_row(cells.sheet, kVerdictRow, 24, nullptr));
   Note(&cells, worksheet_set_row(cells.sheet, kWarningRow, 30, nullptr));

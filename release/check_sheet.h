@@ -1,5 +1,5 @@
 // Sheet "Check": the cases with the live formula beside the module's result,
-// whether the two agree to the last bit, and how many rows do.
+// whether the two agree to 1E-14 and to the last bit, and how many rows do.
 #pragma once
 
 #include <vector>

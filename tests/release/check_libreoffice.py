@@ -7,13 +7,16 @@ cached values of an .xlsx and calculates nothing on load: they must read as
 written (to LibreOffice's 15 digits). Made to recalculate, it turns every
 LinExpT50 cell and every cell that depends on one into #NAME?. So this reads
 the workbook both ways; texts, plain numbers and every formula's text must
-read as written in both. The cached values' bits are held against the
-module by check_workbook_values.py."""
+read as written in both (a number in a formula may be spelled another way).
+The cached values' bits are held against the module by
+check_workbook_values.py; check_verdict_libreoffice.py recalculates the
+verdict with numbers of its choosing."""
 
 import csv
 import decimal
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -86,6 +89,16 @@ def shows_number(shown: str, written: str) -> bool:
         return False
 
 
+# A number in a formula, not the row of a cell reference.
+NUMBER_IN_FORMULA = re.compile(r"(?<![A-Za-z0-9.$])[0-9]+(\.[0-9]+)?(E[-+]?[0-9]+)?")
+
+
+def spelled_alike(formula: str) -> str:
+    """The formula with every number spelled one way: LibreOffice writes 1E-14
+    as 0.00000000000001, the same number."""
+    return NUMBER_IN_FORMULA.sub(lambda m: repr(float(m.group(0))), formula)
+
+
 def compare(sheet, values, formulas, mode):
     for ref, cell in sheet.cells.items():
         row, column = cell_position(ref)
@@ -95,7 +108,7 @@ def compare(sheet, values, formulas, mode):
             # The add-in prefix stays; the unknown function's name comes back
             # in small letters.
             expected = "=" + cell.formula.replace("_xll.LinExpT50(", "_xll.linexpt50(")
-            if formula != expected:
+            if spelled_alike(formula) != spelled_alike(expected):
                 fail(f"{where}: formula {formula!r}, written {expected!r}")
             if mode == "never" and cell.kind == "n" and not shows_number(shown, cell.value):
                 fail(f"{where}: the cached value {cell.value} reads {shown!r}")
@@ -135,7 +148,7 @@ def main(soffice, zip_path, work):
             compare(sheet, values[sheet.name], formulas[sheet.name], mode)
         check = values["Check"]
         print(f"recalculation {mode}: Check!C6 (LinExpT50) reads {at(check, 5, 2)!r},"
-              f" the count {at(check, 1, 0)!r}, the verdict {at(check, 0, 0)!r}")
+              f" the verdict {at(check, 0, 0)!r}, the bits {at(check, 1, 0)!r}")
     cells = sum(len(s.cells) for s in sheets)
     print(f"LibreOffice read {cells} cells as written, in both recalculation modes")
 

@@ -79,7 +79,7 @@ CHART = "{http://schemas.openxmlformats.org/drawingml/2006/chart}"
 DRAWING = "{http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing}"
 
 # Where the Check sheet's parts stand (rows from 1).
-VERDICT, COUNT, WARNING, HEADER, FIRST_CASE = "A1", "A2", "A3", 5, 6
+VERDICT, BITS, WARNING, HEADER, FIRST_CASE = "A1", "A2", "A3", 5, 6
 # A column's width in pixels at 100 %, in the default font (7 px a character).
 SCREEN_WIDTH = 1280
 
@@ -106,10 +106,10 @@ def shown_digits(value: float, code: str) -> int:
 
 def check_sheet(sheet, formats, cases, results):
     cells = sheet.cells
-    headers = ["kappa", "tempt", "LinExpT50 (live)", "module's result", "equal?",
-               "what the row shows"]
+    headers = ["kappa", "tempt", "LinExpT50 (live)", "module's result", "agrees to 1E-14?",
+               "same bits?", "what the row shows"]
     for column, header in enumerate(headers):
-        expect_text(cells, f"{'ABCDEF'[column]}{HEADER}", header)
+        expect_text(cells, f"{'ABCDEFG'[column]}{HEADER}", header)
     last = FIRST_CASE + len(cases) - 1
     for i, ((kappa, tempt, shows), t50) in enumerate(zip(cases, results)):
         r = FIRST_CASE + i
@@ -117,9 +117,20 @@ def check_sheet(sheet, formats, cases, results):
         expect_number(cells, f"B{r}", tempt, "tempt")
         expect_formula(cells, f"C{r}", f"_xll.LinExpT50(A{r},B{r})", t50, "the live value")
         expect_number(cells, f"D{r}", t50, "the module's result")
-        expect_formula(cells, f"E{r}", f"IF(ISNUMBER(C{r}),IF((C{r}-D{r})=0,1,0),0)", 1.0,
-                       "the agreement")
-        expect_text(cells, f"F{r}", shows)
+        # C-D as the difference of what is left of each after taking D-D/2^20:
+        # exact, and never a difference of nearly equal numbers, which
+        # Excel and LibreOffice round to 0.
+        near = f"(D{r}-D{r}/1048576)"
+        difference = f"((C{r}-{near})-(D{r}-{near}))"
+        expect_formula(cells, f"E{r}",
+                       f"IF(AND(ISNUMBER(C{r}),ISNUMBER(D{r})),IF(ABS({difference})<=1E-14*ABS(D{r}),1,0),0)", 1.0,
+                       "the agreement to 1E-14")
+        expect_formula(cells, f"F{r}", f"IF(E{r}=1,IF({difference}=0,1,0),0)", 1.0,
+                       "the agreement to the last bit")
+        for ref in (f"E{r}", f"F{r}"):
+            if ref in cells and formats[cells[ref].style] != '"yes";"yes";"no"':
+                fail(f"{ref}: the format {formats[cells[ref].style]!r} does not say yes or no")
+        expect_text(cells, f"G{r}", shows)
         # 15 significant digits, Excel's most, in a fixed format: results that
         # differ in the 15th digit look different.
         for ref in (f"C{r}", f"D{r}"):
@@ -133,29 +144,36 @@ def check_sheet(sheet, formats, cases, results):
             if not good:
                 fail(f"{ref}: the format {code!r} does not show {t50!r} to 15 digits")
 
-    # The verdict and the count first, across the table, above the frozen pane.
-    expect_formula(cells, COUNT, f"SUM(E{FIRST_CASE}:E{last})", float(len(cases)), "the count")
-    if formats[cells[COUNT].style] != f'0" of {len(cases)} rows agree exactly"':
-        fail(f"{COUNT}: the count's format is {formats[cells[COUNT].style]!r}")
+    # The verdict and the count of same bits first, across the table, above
+    # the frozen pane. (What they say for other numbers: check_verdict_libreoffice.py.)
+    n = len(cases)
+    agreeing, same = f"SUM(E{FIRST_CASE}:E{last})", f"SUM(F{FIRST_CASE}:F{last})"
     verdict = cells.get(VERDICT)
     if verdict is None or verdict.kind != "str" or not verdict.value.startswith("All rows agree"):
         fail(f"{VERDICT}: the verdict should cache the all-agree text, is {verdict}")
-    elif f"IF({COUNT}={len(cases)}," not in verdict.formula:
-        fail(f"{VERDICT}: the verdict does not test the count: {verdict.formula}")
+    elif not verdict.formula.startswith(f"IF({agreeing}={n},") or \
+            f'"FAILED: "&({n}-{agreeing})&" of {n} rows give another result' not in verdict.formula:
+        fail(f"{VERDICT}: the verdict does not judge by column E: {verdict.formula}")
+    bits = cells.get(BITS)
+    if bits is None or bits.kind != "str" or bits.value != f"{n} of {n} rows agree to the last bit.":
+        fail(f"{BITS}: the count of same bits should cache that all {n} agree, is {bits}")
+    elif not bits.formula.startswith(f'{same}&" of {n} rows agree to the last bit"&IF(AND({agreeing}={n},{same}<{n}),') or \
+            "another processor's exp or another build of the module" not in bits.formula:
+        fail(f"{BITS}: the count of same bits does not count column F or name the cause: {bits.formula}")
     warning = cells.get(WARNING)
     if warning is None or "rounds the stored results" not in warning.value:
         fail(f"{WARNING}: no warning against saving from another program: {warning}")
     for row in (1, 2, 3):
-        if f"A{row}:F{row}" not in merged(sheet):
-            fail(f"row {row}: not merged across the table A:F")
-    width = column_pixels(sheet, 1, 6)
+        if f"A{row}:G{row}" not in merged(sheet):
+            fail(f"row {row}: not merged across the table A:G")
+    width = column_pixels(sheet, 1, 7)
     if width > SCREEN_WIDTH - 100:  # less the row numbers and the scroll bar
         fail(f"the verdict's block is {width} px wide, more than a {SCREEN_WIDTH} px screen shows")
     if sheet.frozen_rows != HEADER:
         fail(f"Check: {sheet.frozen_rows} rows frozen, not the verdict and the header ({HEADER})")
     for ref in cells:
         column, row = ref[0], int(ref[1:])
-        if column in "BCDEF" and row > last and cells[ref].kind != "blank":
+        if column in "BCDEFG" and row > last and cells[ref].kind != "blank":
             fail(f"{ref}: a cell beside the notes")
 
 
@@ -184,8 +202,8 @@ def page_setup(package, sheets):
             continue
         first, last = cell_position(match[1] + match[2]), cell_position(match[3] + match[4])
         if sheet.name == "Check":
-            if (first, last[1]) != ((0, 0), 5) or last[0] < max(cell_position(r)[0] for r in sheet.cells):
-                fail(f"Check: print area {area}, not the whole sheet A:F")
+            if (first, last[1]) != ((0, 0), 6) or last[0] < max(cell_position(r)[0] for r in sheet.cells):
+                fail(f"Check: print area {area}, not the whole sheet A:G")
             if names.get(("_xlnm.Print_Titles", index)) != f"Check!${HEADER}:${HEADER}":
                 fail("Check: the header row does not repeat on every page")
         else:
