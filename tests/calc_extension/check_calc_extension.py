@@ -80,6 +80,10 @@ def threshold_pairs():
     # an infinite result.
     pairs += [(k, t) for k in (0.0, 1.0, -1.0, 1500.0, 5000.0)
               for t in (0.0, -0.0, 1e-5, -1e-5, 1e-6, 1e300, -1e300, 1e308, -1e308)]
+    # No one types these, but a macro can write them into a cell, and Calc
+    # hands them on.
+    odd = (math.nan, math.inf, -math.inf)
+    pairs += [(k, t) for k in odd for t in (1.0, -1.0)] + [(k, t) for k in (0.0, 1.0) for t in odd]
     return pairs
 
 
@@ -129,7 +133,8 @@ def fill(sheet, pairs, formulas):
 
 def check_results_column(sheet, pairs, expected, when):
     """Column C against the native results: the same bits for a finite one,
-    #NUM! for an infinite one (a cell holds no infinity)."""
+    #NUM! for an infinite one or a NaN (Calc turns a result that is no
+    finite number into that error)."""
     values = sheet.getCellRangeByPosition(2, 0, 2, len(pairs) - 1).getDataArray()
     wrong = 0
     for row, ((kappa, tempt), want, (got,)) in enumerate(zip(pairs, expected, values)):
@@ -164,7 +169,7 @@ def inside_results(work, oxt, pairs_file, expected_file):
         document.calculateAll()  # a hard recalculation, as Ctrl+Shift+F9
         right_again = check_results_column(sheet, pairs, expected, "after a hard recalculation")
         print(f"{right} of {len(pairs)} results the native bits as entered, {right_again} after a "
-              f"hard recalculation ({sum(not math.isfinite(x) for x in expected)} infinite: #NUM!)")
+              f"hard recalculation ({sum(not math.isfinite(x) for x in expected)} not finite: #NUM!)")
         check_arguments(document.Sheets.getByIndex(0))
         document.close(True)
     finally:
