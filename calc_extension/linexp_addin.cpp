@@ -1,8 +1,9 @@
 // The Calc add-in: LinExpT50 as a worksheet function of LibreOffice Calc,
 // computed by the module's own search in its own arithmetic. Calc finds the
-// function through css.sheet.XAddIn, calls linExpT50 by name through its
-// interface, and binds formulas that Excel's files store to it through the
-// compatibility name.
+// function through css.sheet.XAddIn and calls linExpT50 by name through its
+// interface. The compatibility name is the function's name in Excel 97
+// files (.xls), which Calc writes and reads; Calc does not look at it for
+// .xlsx files.
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/lang/XServiceName.hpp>
 #include <com/sun/star/sheet/XAddIn.hpp>
@@ -80,7 +81,7 @@ class LinExpAddIn
   void SAL_CALL setLocale(const css::lang::Locale& locale) override { locale_ = locale; }
   css::lang::Locale SAL_CALL getLocale() override { return locale_; }
 
-  // XCompatibilityNames: the name in Excel's files, for formulas read from them.
+  // XCompatibilityNames: the name in Excel 97 files.
   Sequence<css::sheet::LocalizedName> SAL_CALL getCompatibilityNames(const OUString& programmatic) override {
     if (!IsOurFunction(programmatic)) return {};
     const css::lang::Locale english(Ascii("en"), Ascii("US"), OUString());

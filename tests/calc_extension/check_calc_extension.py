@@ -9,7 +9,9 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
         result and of arguments that are no numbers.
     check_calc_extension.py texts OXT TEXTS.json
         the function wizard's texts, read back from Calc's function
-        descriptions, are the registration's.
+        descriptions, are the registration's; a sheet saved in Excel 97's
+        format names the call by the registration's function text (the
+        compatibility name), and read back it computes again.
     check_calc_extension.py removed OXT
         after unopkg remove, LINEXPT50 is #NAME? and gone from the wizard.
     check_calc_extension.py workbook OXT ZIP
@@ -22,6 +24,7 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
 import json
 import math
 import os
+import pathlib
 import random
 import struct
 import subprocess
@@ -223,8 +226,32 @@ def inside_texts(work, oxt, texts_file):
         if shown != registered:
             fail(f"the wizard's arguments are {shown}, the registration's {registered}")
         print(f"wizard: {entry['Name']} in Add-In: {entry['Description']!r}, arguments {shown}")
+        check_excel97_name(work, office, texts["name"])
     finally:
         office.close()
+
+
+def check_excel97_name(work, office, name):
+    path = os.path.join(work, "saved.xls")
+    document = office.new_sheet()
+    cell = document.Sheets.getByIndex(0).getCellByPosition(0, 0)
+    cell.setFormula(f"={FUNCTION}(2;10)")
+    computed = cell.getValue()
+    document.storeToURL(pathlib.Path(path).as_uri(),
+                        office.properties(FilterName="MS Excel 97"))
+    document.close(True)
+    with open(path, "rb") as f:
+        if name.encode("ascii") not in f.read():
+            fail(f"the sheet saved as Excel 97 does not name the call {name}")
+    document = office.open(path)
+    document.calculateAll()
+    cell = document.Sheets.getByIndex(0).getCellByPosition(0, 0)
+    if cell.getError() != 0 or bits(cell.getValue()) != bits(computed):
+        fail(f"read back from Excel 97's format, {cell.getFormula()} shows {cell.getString()} "
+             f"(error {cell.getError()}), not {computed!r}")
+    else:
+        print(f"Excel 97's format: the call saved as {name}, read back as {cell.getFormula()}")
+    document.close(True)
 
 
 def function_entries(office, name):
