@@ -32,6 +32,13 @@ def run_as_plain_user(script, arguments, inputs):
     directory WORK that holds a copy of each file of INPUTS ({name: path}),
     as nobody when root, with a time limit; then ends every process of the run
     (its process group) and removes WORK. Returns the run's status."""
+    if os.geteuid() == 0:
+        try:
+            user = pwd.getpwnam(PLAIN_USER)
+        except KeyError:
+            print(f"FAIL: no user {PLAIN_USER} here, to run LibreOffice as a plain user "
+                  f"(unopkg refuses a user profile to root); run the tests as a user who is not root")
+            return 1
     work = tempfile.mkdtemp(prefix="kqa-calc-")
     try:
         for name, path in inputs.items():
@@ -42,7 +49,6 @@ def run_as_plain_user(script, arguments, inputs):
         command += arguments
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work, "TMPDIR": work}
         if os.geteuid() == 0:
-            user = pwd.getpwnam(PLAIN_USER)
             for directory, _, files in os.walk(work):
                 os.chown(directory, user.pw_uid, user.pw_gid)
                 for f in files:
