@@ -5,8 +5,9 @@ the UNO bridge (python3-uno).
 unopkg refuses a user profile to root, and CI runs as root, so a run as root
 goes on as the plain user nobody: it needs no account of its own, and what it
 makes lives in one temporary directory that the run gives it and removes.
-That directory holds copies of everything LibreOffice reads, since the
-checkout may lie where nobody cannot read (a mktemp -d directory is 0700).
+That directory holds copies of everything LibreOffice reads, and the run
+starts in it, since the checkout may lie where nobody cannot read (a
+mktemp -d directory is 0700).
 """
 
 import os
@@ -56,7 +57,8 @@ def run_as_plain_user(script, arguments, inputs):
             command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}",
                        "--clear-groups", "--"] + command
             env.update(USER=PLAIN_USER, LOGNAME=PLAIN_USER)
-        process = subprocess.Popen(command, env=env, start_new_session=True)
+        # From WORK: LibreOffice fails at once in a directory it cannot read.
+        process = subprocess.Popen(command, env=env, cwd=work, start_new_session=True)
         try:
             return process.wait(timeout=RUN_SECONDS)
         except subprocess.TimeoutExpired:
