@@ -7,9 +7,11 @@
 KQA_BUILD_PACKAGES=(cmake make g++ git libgtest-dev googletest g++-mingw-w64-i686 wine wine32:i386 libfast-float-dev)
 # clang's sanitizer runtime follows the default clang.
 KQA_FUZZ_PACKAGES=(clang libclang-rt-dev)
+# LibreOffice's Python bridge drives Calc in the tests of the workbook and the extension.
 KQA_TEST_PACKAGES=(valgrind shellcheck python3 libreoffice-calc-nogui python3-uno)
-# Debian's source tools and zlib for the workbook library, zip, signing.
-KQA_RELEASE_PACKAGES=(dpkg-dev zlib1g-dev zip osslsigncode openssl)
+# Debian's source tools and zlib for the workbook library, zip, signing;
+# LibreOffice's SDK for the Calc extension.
+KQA_RELEASE_PACKAGES=(dpkg-dev zlib1g-dev zip osslsigncode openssl libreoffice-dev)
 KQA_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev libboost-dev dpkg-dev time)
 KQA_CURVE_PACKAGES=(gnuplot-nox fonts-dejavu-core)
 

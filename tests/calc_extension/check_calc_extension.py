@@ -1,0 +1,408 @@
+"""The Calc extension in LibreOffice itself: installed with unopkg into a
+throw-away profile, used in headless Calc through the UNO bridge, removed.
+
+    check_calc_extension.py results OXT BITS CASES.csv
+        =LINEXPT50(A;B) for the check workbook's cases, pairs on and past both
+        thresholds and a few thousand random pairs, both signs of tempt: every
+        value, after a hard recalculation too, bit for bit the native build's
+        LinExpT50 (BITS: linexp_t50_bits); what Calc makes of an infinite
+        result and of arguments that are no numbers.
+    check_calc_extension.py texts OXT TEXTS.json
+        the function wizard's texts, read back from Calc's function
+        descriptions, are the registration's; a sheet saved in Excel 97's
+        format names the call by the registration's function text (the
+        compatibility name), and read back it computes again.
+    check_calc_extension.py removed OXT
+        after unopkg remove, LINEXPT50 is #NAME? and gone from the wizard.
+    check_calc_extension.py workbook OXT ZIP
+        the release's check workbook in Calc with the extension: the stored
+        _xll.LinExpT50 calls stay unbound (#NAME?); the extension's own
+        results for its rows agree with the stored ones to a relative 1e-14;
+        shows the verdict lines as Calc computes them.
+"""
+
+import json
+import math
+import os
+import pathlib
+import random
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import calc_office  # noqa: E402
+
+EXTENSION_ID = "org.kqa.tessarolind.calc"
+FUNCTION = "LINEXPT50"
+# Calc's error codes, as a cell's getError() gives them.
+ERR_NUM, ERR_VALUE, ERR_DIV0, ERR_MISSING_ARGUMENT, ERR_NAME = 503, 519, 532, 502, 525
+# Calc's category of add-in functions.
+ADDIN_CATEGORY = 11
+# The thresholds of kappa where the result leaves the half-time (model/linexp.h).
+NO_HALF_TIME_ABOVE = 1101.2232897403358
+NEAR_END_BETTER_ABOVE = 2202.5465794806717
+RANDOM_PAIRS = 3000
+SEED = 25
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL:", message)
+
+
+def bits(x):
+    return struct.unpack("<Q", struct.pack("<d", x))[0]
+
+
+def from_bits(b):
+    return struct.unpack("<d", struct.pack("<Q", b))[0]
+
+
+def check_case_pairs(cases_csv):
+    with open(cases_csv, encoding="utf-8") as f:
+        lines = f.read().splitlines()[1:]
+    return [(float(k), float(t)) for k, t, _ in (line.split(",", 2) for line in lines)]
+
+
+def threshold_pairs():
+    pairs = []
+    for threshold in (NO_HALF_TIME_ABOVE, NEAR_END_BETTER_ABOVE):
+        below = above = threshold
+        kappas = [threshold]
+        for _ in range(3):
+            below, above = math.nextafter(below, 0), math.nextafter(above, math.inf)
+            kappas += [below, above]
+        kappas += [threshold - 0.01, threshold + 0.01]
+        pairs += [(k, t) for k in kappas for t in (1.0, -1.0, 7.5, -0.003)]
+    # tempt 0, within the tolerance, huge, and beyond: 10*tempt overflows to
+    # an infinite result.
+    pairs += [(k, t) for k in (0.0, 1.0, -1.0, 1500.0, 5000.0)
+              for t in (0.0, -0.0, 1e-5, -1e-5, 1e-6, 1e300, -1e300, 1e308, -1e308)]
+    # No one types these, but a macro can write them into a cell, and Calc
+    # hands them on.
+    odd = (math.nan, math.inf, -math.inf)
+    pairs += [(k, t) for k in odd for t in (1.0, -1.0)] + [(k, t) for k in (0.0, 1.0) for t in odd]
+    return pairs
+
+
+def random_pairs():
+    rng = random.Random(SEED)
+    pairs = []
+    for i in range(RANDOM_PAIRS):
+        kind = i % 3
+        if kind == 0:
+            kappa = rng.uniform(-10, 10)
+        elif kind == 1:
+            kappa = rng.uniform(-3000, 3000)  # past both thresholds
+        else:
+            kappa = rng.choice((-1, 1)) * 10 ** rng.uniform(-6, 4)
+        tempt = rng.choice((-1, 1)) * 10 ** rng.uniform(-6, 6)
+        pairs.append((kappa, tempt))
+    return pairs
+
+
+def native_results(bits_program, pairs):
+    text = "".join(f"{bits(k):016x} {bits(t):016x}\n" for k, t in pairs)
+    done = subprocess.run([bits_program], input=text, capture_output=True, text=True, check=True,
+                          timeout=60)
+    results = [from_bits(int(line, 16)) for line in done.stdout.split()]
+    if len(results) != len(pairs):
+        raise RuntimeError(f"{bits_program} gave {len(results)} results for {len(pairs)} pairs")
+    return results
+
+
+def install(work, oxt):
+    """A profile as a user's: made by a first start (an extension added to a
+    profile that LibreOffice has never started in is dropped at its first
+    start), then the extension added as a user adds it."""
+    calc_office.Office(work, "profile").close()
+    calc_office.unopkg(work, "profile", "add", "--suppress-license", oxt)
+    listed = calc_office.unopkg(work, "profile", "list")
+    if EXTENSION_ID not in listed:
+        fail(f"unopkg list does not show {EXTENSION_ID} after unopkg add:\n{listed}")
+
+
+def fill(sheet, pairs, formulas):
+    """Pairs into A and B, FORMULAS (one a row) into C."""
+    last = len(pairs) - 1
+    sheet.getCellRangeByPosition(0, 0, 1, last).setDataArray(tuple(pairs))
+    sheet.getCellRangeByPosition(2, 0, 2, last).setFormulaArray(tuple((f,) for f in formulas))
+
+
+def check_results_column(sheet, pairs, expected, when):
+    """Column C against the native results: the same bits for a finite one,
+    #NUM! for an infinite one or a NaN (Calc turns a result that is no
+    finite number into that error)."""
+    values = sheet.getCellRangeByPosition(2, 0, 2, len(pairs) - 1).getDataArray()
+    wrong = 0
+    for row, ((kappa, tempt), want, (got,)) in enumerate(zip(pairs, expected, values)):
+        cell = sheet.getCellByPosition(2, row)
+        error = cell.getError()
+        if math.isfinite(want):
+            ok = error == 0 and isinstance(got, float) and bits(got) == bits(want)
+        else:
+            ok = error == ERR_NUM
+        if not ok:
+            wrong += 1
+            if wrong <= 10:
+                fail(f"{when}: LINEXPT50({kappa!r}; {tempt!r}) in row {row + 1} is {got!r} "
+                     f"(error {error}); the native LinExpT50 gives {want!r}")
+    if wrong > 10:
+        fail(f"{when}: {wrong} rows wrong in all")
+    return len(pairs) - wrong
+
+
+def inside_results(work, oxt, pairs_file, expected_file):
+    with open(pairs_file) as f:
+        pairs = [tuple(from_bits(int(h, 16)) for h in line.split()) for line in f]
+    with open(expected_file) as f:
+        expected = [from_bits(int(line, 16)) for line in f]
+    install(work, oxt)
+    office = calc_office.Office(work, "profile")
+    try:
+        document = office.new_sheet()
+        sheet = document.Sheets.getByIndex(0)
+        fill(sheet, pairs, [f"={FUNCTION}(A{r};B{r})" for r in range(1, len(pairs) + 1)])
+        right = check_results_column(sheet, pairs, expected, "as entered")
+        document.calculateAll()  # a hard recalculation, as Ctrl+Shift+F9
+        right_again = check_results_column(sheet, pairs, expected, "after a hard recalculation")
+        print(f"{right} of {len(pairs)} results the native bits as entered, {right_again} after a "
+              f"hard recalculation ({sum(not math.isfinite(x) for x in expected)} not finite: #NUM!)")
+        check_arguments(document.Sheets.getByIndex(0))
+        document.close(True)
+    finally:
+        office.close()
+
+
+def check_arguments(sheet):
+    """What Calc does with arguments that are no numbers, before it calls the
+    add-in: a text is #VALUE!, an error passes through, an empty cell is 0, a
+    missing argument Err:502; TRUE is 1."""
+    cases = [
+        ('=LINEXPT50("a";1)', ERR_VALUE, None),
+        ("=LINEXPT50(1/0;1)", ERR_DIV0, None),
+        ("=LINEXPT50(;1)", ERR_MISSING_ARGUMENT, None),
+        ("=LINEXPT50(2;ZZ1000)", 0, "=LINEXPT50(2;0)"),
+        ("=LINEXPT50(TRUE();10)", 0, "=LINEXPT50(1;10)"),
+        ("=linexpt50(2;10)", 0, "=LINEXPT50(2;10)"),
+    ]
+    column = 5
+    for row, (formula, error, same_as) in enumerate(cases):
+        sheet.getCellByPosition(column, row).setFormula(formula)
+        if same_as:
+            sheet.getCellByPosition(column + 1, row).setFormula(same_as)
+    for row, (formula, error, same_as) in enumerate(cases):
+        cell = sheet.getCellByPosition(column, row)
+        if cell.getError() != error:
+            fail(f"{formula} gives error {cell.getError()} ({cell.getString()}), not {error}")
+        elif same_as:
+            other = sheet.getCellByPosition(column + 1, row)
+            if other.getError() != 0 or bits(cell.getValue()) != bits(other.getValue()):
+                fail(f"{formula} is {cell.getValue()!r}, {same_as} {other.getValue()!r}")
+
+
+def inside_texts(work, oxt, texts_file):
+    with open(texts_file, encoding="utf-8") as f:
+        texts = json.load(f)
+    install(work, oxt)
+    office = calc_office.Office(work, "profile")
+    try:
+        entries = function_entries(office, FUNCTION)
+        if len(entries) != 1:
+            fail(f"Calc's function descriptions hold {len(entries)} entries named {FUNCTION}")
+            return
+        entry = entries[0]
+        if entry["Description"] != texts["help"]:
+            fail(f"the wizard's description is {entry['Description']!r}, the registration's {texts['help']!r}")
+        if entry["Category"] != ADDIN_CATEGORY:
+            fail(f"the wizard lists {FUNCTION} in category {entry['Category']}, not Add-In ({ADDIN_CATEGORY})")
+        shown = [(a.Name, a.Description, a.IsOptional) for a in entry["Arguments"]]
+        registered = [(n, h, False) for n, h in zip(texts["arguments"], texts["argument_help"])]
+        if shown != registered:
+            fail(f"the wizard's arguments are {shown}, the registration's {registered}")
+        print(f"wizard: {entry['Name']} in Add-In: {entry['Description']!r}, arguments {shown}")
+        check_excel97_name(work, office, texts["name"])
+    finally:
+        office.close()
+
+
+def check_excel97_name(work, office, name):
+    path = os.path.join(work, "saved.xls")
+    document = office.new_sheet()
+    cell = document.Sheets.getByIndex(0).getCellByPosition(0, 0)
+    cell.setFormula(f"={FUNCTION}(2;10)")
+    computed = cell.getValue()
+    document.storeToURL(pathlib.Path(path).as_uri(),
+                        office.properties(FilterName="MS Excel 97"))
+    document.close(True)
+    with open(path, "rb") as f:
+        if name.encode("ascii") not in f.read():
+            fail(f"the sheet saved as Excel 97 does not name the call {name}")
+    document = office.open(path)
+    document.calculateAll()
+    cell = document.Sheets.getByIndex(0).getCellByPosition(0, 0)
+    if cell.getError() != 0 or bits(cell.getValue()) != bits(computed):
+        fail(f"read back from Excel 97's format, {cell.getFormula()} shows {cell.getString()} "
+             f"(error {cell.getError()}), not {computed!r}")
+    else:
+        print(f"Excel 97's format: the call saved as {name}, read back as {cell.getFormula()}")
+    document.close(True)
+
+
+def function_entries(office, name):
+    descriptions = office.create("com.sun.star.sheet.FunctionDescriptions")
+    entries = []
+    for i in range(descriptions.getCount()):
+        entry = {p.Name: p.Value for p in descriptions.getByIndex(i)}
+        if entry["Name"].upper() == name:
+            entries.append(entry)
+    return entries
+
+
+def formula_result(office, formula):
+    document = office.new_sheet()
+    try:
+        cell = document.Sheets.getByIndex(0).getCellByPosition(0, 0)
+        cell.setFormula(formula)
+        document.calculateAll()
+        return cell.getValue(), cell.getError(), cell.getString()
+    finally:
+        document.close(True)
+
+
+def inside_removed(work, oxt, expected):
+    install(work, oxt)
+    office = calc_office.Office(work, "profile")
+    try:
+        value, error, _ = formula_result(office, f"={FUNCTION}(2;10)")
+        if error != 0 or bits(value) != bits(expected):
+            fail(f"installed: ={FUNCTION}(2;10) is {value!r} (error {error}), not {expected!r}")
+    finally:
+        office.close()
+    said = calc_office.unopkg(work, "profile", "remove", EXTENSION_ID)
+    listed = calc_office.unopkg(work, "profile", "list")
+    if EXTENSION_ID in listed:
+        fail(f"unopkg remove left {EXTENSION_ID} in the list:\n{said}\n{listed}")
+    office = calc_office.Office(work, "profile")
+    try:
+        value, error, shown = formula_result(office, f"={FUNCTION}(2;10)")
+        if error != ERR_NAME:
+            fail(f"removed: ={FUNCTION}(2;10) shows {shown!r} (error {error}), not #NAME?")
+        if function_entries(office, FUNCTION):
+            fail(f"removed: the function wizard still lists {FUNCTION}")
+        print(f"removed: ={FUNCTION}(2;10) shows {shown}")
+    finally:
+        office.close()
+
+
+# The check workbook's layout: the verdict in A1 and A2, the cases from row 6,
+# kappa, tempt, the live call and the stored result in columns A to D.
+VERDICT_CELLS = ((0, 0), (0, 1))
+FIRST_CASE_ROW = 5
+
+
+def inside_workbook(work, oxt, workbook, cases):
+    install(work, oxt)
+    office = calc_office.Office(work, "profile")
+    try:
+        document = office.open(workbook)
+        document.calculateAll()
+        sheet = document.Sheets.getByName("Check")
+        rows = range(FIRST_CASE_ROW, FIRST_CASE_ROW + cases)
+        pairs = [(sheet.getCellByPosition(0, r).getValue(), sheet.getCellByPosition(1, r).getValue())
+                 for r in rows]
+        stored = [sheet.getCellByPosition(3, r).getValue() for r in rows]
+        calls = [sheet.getCellByPosition(2, r) for r in rows]
+        print(f"the stored call in C{FIRST_CASE_ROW + 1} reads {calls[0].getFormula()} and shows "
+              f"{calls[0].getString()} (error {calls[0].getError()})")
+        bound = [c for c in calls if c.getError() != ERR_NAME]
+        if bound:
+            fail(f"{len(bound)} stored calls are no longer #NAME? (the first: "
+                 f"{bound[0].getFormula()} = {bound[0].getString()}): LibreOffice binds them now; "
+                 f"docs/libreoffice.md and this test say it does not")
+        for column, row in VERDICT_CELLS:
+            print(f"verdict {chr(65 + column)}{row + 1}: {sheet.getCellByPosition(column, row).getString()}")
+        document.close(True)
+
+        # The extension's results for the same rows, in a sheet of their own.
+        document = office.new_sheet()
+        own = document.Sheets.getByIndex(0)
+        fill(own, pairs, [f"={FUNCTION}(A{r};B{r})" for r in range(1, cases + 1)])
+        values = [v for (v,) in own.getCellRangeByPosition(2, 0, 2, cases - 1).getDataArray()]
+        same = 0
+        for (kappa, tempt), value, module in zip(pairs, values, stored):
+            close = value == module if module == 0 else abs(value - module) <= 1e-14 * abs(module)
+            if not isinstance(value, float) or not close:
+                fail(f"LINEXPT50({kappa!r}; {tempt!r}) is {value!r} here, the Windows module's {module!r}")
+            same += isinstance(value, float) and bits(value) == bits(module)
+        print(f"the extension agrees with the module's stored results for all {cases} rows to a "
+              f"relative 1e-14; {same} of {cases} to the last bit")
+        document.close(True)
+    finally:
+        office.close()
+
+
+def outside(mode, arguments):
+    here = os.path.abspath(__file__)
+    if mode == "results":
+        oxt, bits_program, cases_csv = arguments
+        pairs = check_case_pairs(cases_csv) + threshold_pairs() + random_pairs()
+        expected = native_results(bits_program, pairs)
+        with tempfile.TemporaryDirectory() as scratch:
+            inputs = {"ext.oxt": oxt}
+            for name, lines in (("pairs.txt", [f"{bits(k):016x} {bits(t):016x}" for k, t in pairs]),
+                                ("expected.txt", [f"{bits(x):016x}" for x in expected])):
+                inputs[name] = os.path.join(scratch, name)
+                with open(inputs[name], "w") as f:
+                    f.write("\n".join(lines) + "\n")
+            return calc_office.run_as_plain_user(here, ["results", "ext.oxt", "pairs.txt", "expected.txt"],
+                                                 inputs)
+    if mode == "texts":
+        oxt, texts = arguments
+        return calc_office.run_as_plain_user(here, ["texts", "ext.oxt", "texts.json"],
+                                             {"ext.oxt": oxt, "texts.json": texts})
+    if mode == "removed":
+        oxt, bits_program = arguments
+        expected = native_results(bits_program, [(2.0, 10.0)])[0]
+        return calc_office.run_as_plain_user(here, ["removed", "ext.oxt", repr(expected)], {"ext.oxt": oxt})
+    if mode == "workbook":
+        oxt, zip_path, cases_csv = arguments
+        with tempfile.TemporaryDirectory() as scratch:
+            with zipfile.ZipFile(zip_path) as z:
+                workbook = z.extract("KQATessarolind-check.xlsx", scratch)
+            cases = len(check_case_pairs(cases_csv))
+            return calc_office.run_as_plain_user(here, ["workbook", "ext.oxt", "check.xlsx", str(cases)],
+                                                 {"ext.oxt": oxt, "check.xlsx": workbook})
+    print(__doc__)
+    return 2
+
+
+def inside(work, mode, arguments):
+    paths = lambda names: [os.path.join(work, n) for n in names]  # noqa: E731
+    try:
+        if mode == "results":
+            inside_results(work, *paths(arguments))
+        elif mode == "texts":
+            inside_texts(work, *paths(arguments))
+        elif mode == "removed":
+            inside_removed(work, paths(arguments[:1])[0], float(arguments[1]))
+        elif mode == "workbook":
+            inside_workbook(work, *paths(arguments[:2]), int(arguments[2]))
+    except Exception as e:  # LibreOffice's own exceptions among them
+        fail(f"{type(e).__name__}: {e}")
+    print(f"{len(failures)} failures" if failures else "all checks passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 2 and sys.argv[1] == "--inside":
+        sys.exit(inside(sys.argv[2], sys.argv[3], sys.argv[4:]))
+    if len(sys.argv) < 2:
+        print(__doc__)
+        sys.exit(2)
+    sys.exit(outside(sys.argv[1], sys.argv[2:]))
