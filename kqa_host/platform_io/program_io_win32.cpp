@@ -236,6 +236,30 @@ std::string DirectoryOf(const std::string& path) {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
+// The file an open handle reaches, through any link (Wine: the Unix
+// symbolic links), in the \\?\ form only where the plain one will not do.
+std::wstring WideFinalPath(HANDLE h) {
+  const DWORD n = GetFinalPathNameByHandleW(h, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n == 0) return L"";
+  std::wstring full(n, L'\0');
+  full.resize(GetFinalPathNameByHandleW(h, &full[0], n, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS));
+  if (full.compare(0, 4, L"\\\\?\\") == 0 && full.size() < MAX_PATH - 12 && full.size() > 6 && full[5] == L':')
+    full.erase(0, 4);
+  return full;
+}
+
+std::string FinalPath(HANDLE h) { return Utf8(WideFinalPath(h).c_str()); }
+
+// Whether the name reaches another file than it says (a link on the way).
+bool FinalPathDiffers(HANDLE h, const std::wstring& path) {
+  const std::wstring final_path = WideFinalPath(h);
+  if (final_path.empty()) return false;
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  full.resize(GetFullPathNameW(path.c_str(), n, &full[0], nullptr));
+  return CompareStringOrdinal(full.c_str(), -1, final_path.c_str(), -1, TRUE) != CSTR_EQUAL;
+}
+
 }  // namespace
 
 bool OpenOutput(const std::string& name, OutputFile* file, std::string* reason) {
@@ -258,10 +282,12 @@ bool OpenOutput(const std::string& name, OutputFile* file, std::string* reason) 
     *reason = "the file is read-only; clear its read-only attribute (attrib -r) or name another file";
     return false;
   }
+  std::string target = name;
   if (existed) {
     const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
     const bool disk = h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
+    if (disk && (attributes & FILE_ATTRIBUTE_REPARSE_POINT || FinalPathDiffers(h, path))) target = FinalPath(h);
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     if (h != INVALID_HANDLE_VALUE && !disk) {
       *reason = "not a regular file (a device or a pipe); --output replaces a file, so write to standard "
@@ -273,7 +299,7 @@ bool OpenOutput(const std::string& name, OutputFile* file, std::string* reason) 
   std::string temporary;
   DWORD error = 0;
   for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
-    temporary = name + ".kqa_host-" + std::to_string(GetCurrentProcessId()) +
+    temporary = target + ".kqa_host-" + std::to_string(GetCurrentProcessId()) +
                 (attempt ? "-" + std::to_string(attempt) : "") + ".tmp";
     h = CreateFileW(WidePath(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -281,7 +307,7 @@ bool OpenOutput(const std::string& name, OutputFile* file, std::string* reason) 
     if (h == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
   }
   if (h == INVALID_HANDLE_VALUE) {
-    const std::string directory = DirectoryOf(name);
+    const std::string directory = DirectoryOf(target);
     if (error == ERROR_ACCESS_DENIED)
       *reason = "the directory " + Quoted(directory) +
                 " does not allow creating files (permission denied), and the results are written beside the "
@@ -293,7 +319,7 @@ bool OpenOutput(const std::string& name, OutputFile* file, std::string* reason) 
     return false;
   }
   file->handle = h;
-  file->path = name;
+  file->path = target;
   file->temporary = temporary;
   file->existed = existed;
   pending_temporary = WidePath(temporary);
