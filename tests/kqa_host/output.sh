@@ -238,6 +238,28 @@ if [ -z "$runner" ]; then
   unchanged "$work/killed.csv" "SIGTERM"
   # Nothing can clean up after SIGKILL: the file stays as it was, and the
   # temporary file is recognisable by its name.
+  # A second signal ends the program at once, and takes the temporary file
+  # with it. Both come while it is stopped, so the first cannot end the run first.
+  cp "$work/old" "$work/killed.csv"
+  (awk 'BEGIN { for (i = 0; i < 1000; i++) printf "%d,1\n", i % 2000 }'; exec sleep 60) >"$work/idle" &
+  writer=$!
+  "$program" --csv "$work/idle" --output "$work/killed.csv" >"$work/out" 2>"$work/err" &
+  pid=$!
+  for _ in $(seq 300); do
+    temporary=$(leftover "$work/killed.csv" | head -1)
+    [ -n "$temporary" ] && await_rows "$temporary" 1000 && break
+    sleep 0.1
+  done
+  kill -STOP "$pid"
+  kill -INT "$pid"
+  kill -TERM "$pid"
+  kill -CONT "$pid"
+  wait "$pid"
+  status=$?
+  kill -- -"$writer" 2>/dev/null
+  wait "$writer" 2>/dev/null
+  [ "$status" = 143 ] || fail "a second signal: exit $status, not 143"
+  unchanged "$work/killed.csv" "a second signal"
   kill_idle KILL 137
   cmp -s "$work/old" "$work/killed.csv" || fail "SIGKILL: the file changed"
   leftover "$work/killed.csv" >/dev/null || fail "SIGKILL: no temporary file by its name"
