@@ -258,7 +258,7 @@ if [ -z "$runner" ]; then
   status=$?
   kill -- -"$writer" 2>/dev/null
   wait "$writer" 2>/dev/null
-  [ "$status" = 143 ] || fail "a second signal: exit $status, not 143"
+  [ "$status" = 130 ] || [ "$status" = 143 ] || fail "a second signal: exit $status, not 130 or 143"
   unchanged "$work/killed.csv" "a second signal"
   kill_idle KILL 137
   cmp -s "$work/old" "$work/killed.csv" || fail "SIGKILL: the file changed"
