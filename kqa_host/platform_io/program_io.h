@@ -65,5 +65,6 @@ bool WriteStandardOutput(void* unused, const char* data, size_t size, size_t* wr
 void TakeBackStandardOutput(void* unused, size_t bytes);
 // A terminal, or on Windows a console, that a person watches.
 bool StandardErrorIsTerminal();
+bool StandardOutputIsTerminal();
 // To standard error; failures are not reported (there is nowhere to).
 bool WriteStandardError(void* unused, const char* data, size_t size, size_t* written, std::string* reason);

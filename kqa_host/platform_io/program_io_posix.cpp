@@ -158,6 +158,7 @@ bool WriteStandardError(void*, const char* data, size_t size, size_t* written, s
 }
 
 bool StandardErrorIsTerminal() { return isatty(2) == 1; }
+bool StandardOutputIsTerminal() { return isatty(1) == 1; }
 
 namespace {
 

@@ -188,7 +188,8 @@ void RunCsv(InputFile* input, const std::string& name, int threads, CsvDialect d
   if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency());
   const ByteSink results = output ? ByteSink{WriteOutput, output, nullptr}
                                   : ByteSink{WriteStandardOutput, nullptr, TakeBackStandardOutput};
-  StartProgressLine(InputSize(input));
+  // Not over results that go to the same screen.
+  if (output || !StandardOutputIsTerminal()) StartProgressLine(InputSize(input));
   const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateT50, nullptr,
                                        results,
                                        {WriteBesideProgressLine, nullptr, nullptr}, threads, dialect);

@@ -30,7 +30,8 @@ const char kHostUsage[] =
     "  1 some rows or arguments are not two numbers or are out of range (the first 100 are named);\n"
     "    the rest computed\n"
     "  2 usage error, or the input cannot be read (missing, a directory, a device, no permission,\n"
-    "    standard input closed, UTF-16 text): nothing computed\n"
+    "    standard input closed, UTF-16 text), or OUT cannot be written (a directory, a device,\n"
+    "    read-only, its directory closed to new files): nothing computed\n"
     "  3 a step of the add-in's life failed (load, registration, an entry point, host memory left\n"
     "    over, the x87 control word changed); before the results, nothing is computed\n"
     "  4 reading the input failed midway; the rows before it are written\n"
@@ -88,6 +89,11 @@ HostOptions ParseHostOptions(int argc, const char* const* argv) {
         return o;
       }
       o.outputPath = argv[++i];
+      if (o.outputPath == "-") {  // standard output, or a file named '-'?
+        o.usageError = "--output -: the results go to standard output without --output; for a file named '-', "
+                       "write ./-";
+        return o;
+      }
     } else if (strcmp(a, "--verbose") == 0) {
       o.verbose = true;
     } else if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {

@@ -84,6 +84,8 @@ run 2 --csv "$work/bad.csv" --output "$work/missing/out.csv"
 expect_in err "no such directory"
 run 2 --csv "$work/bad.csv" --output ""
 expect_in err "--output needs a file name"
+run 2 --csv "$work/bad.csv" --output -
+expect_in err "for a file named '-', write ./-"
 run 2 2 10 --output "$work/pairs.csv"
 expect_in err "--output is for the CSV mode"
 [ -e "$work/pairs.csv" ] && fail "the pairs mode wrote its output file"

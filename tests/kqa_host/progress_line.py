@@ -28,19 +28,23 @@ def check(ok, what):
 
 def run(input_path, stderr_kind):
     """Runs the program on input_path with standard error a pty, a file or a
-    pipe; returns (status, stderr bytes, [(seconds, chunk)], stdout bytes)."""
+    pipe, or ("terminal") standard output and error on one pty; returns
+    (status, stderr bytes, [(seconds, chunk)], stdout bytes)."""
     chunks, lock = [], threading.Lock()
     start = time.monotonic()
-    if stderr_kind == "pty":
+    out_target = subprocess.PIPE
+    if stderr_kind in ("pty", "terminal"):
         master, slave = pty.openpty()
         err_target = slave
+        if stderr_kind == "terminal":
+            out_target = slave
     elif stderr_kind == "file":
         err_file = tempfile.TemporaryFile()
         err_target = err_file
     else:
         err_target = subprocess.PIPE
     p = subprocess.Popen(runner + [program, "--threads", "1", "--csv", input_path],
-                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=err_target)
+                         stdin=subprocess.DEVNULL, stdout=out_target, stderr=err_target)
 
     def read_errors(fd):
         while True:
@@ -52,9 +56,11 @@ def run(input_path, stderr_kind):
                 break
             with lock:
                 chunks.append((time.monotonic() - start, chunk))
+            if stderr_kind == "terminal":  # the results too: slowly, about 4 MB/s
+                time.sleep(0.016 * len(chunk) / 65536)
 
     reader = None
-    if stderr_kind == "pty":
+    if stderr_kind in ("pty", "terminal"):
         os.close(slave)
         reader = threading.Thread(target=read_errors, args=(master,))
     elif stderr_kind == "pipe":
@@ -62,7 +68,7 @@ def run(input_path, stderr_kind):
     if reader:
         reader.start()
     out = bytearray()
-    while True:  # about 4 MB/s
+    while stderr_kind != "terminal":  # about 4 MB/s
         piece = p.stdout.read1(65536)
         if not piece:
             break
@@ -71,7 +77,7 @@ def run(input_path, stderr_kind):
     status = p.wait()
     if reader:
         reader.join()
-    if stderr_kind == "pty":
+    if stderr_kind in ("pty", "terminal"):
         os.close(master)
     if stderr_kind == "file":
         err_file.seek(0)
@@ -118,6 +124,13 @@ with tempfile.TemporaryDirectory() as work:
         expected = b"line %d: not two numbers kappa,tempt: 'x,1'\ncomputed %d rows, 1 bad\n" % (bad_line, rows - 1)
         check(status == 1, "stderr a %s: exit %d" % (kind, status))
         check(err == expected, "stderr a %s: not just the problems and the summary: %r" % (kind, err[:300]))
+
+    # Nor over results that go to the same terminal.
+    status, err, chunks, out = run(path, "terminal")
+    check(status == 1, "results on the terminal: exit %d" % status)
+    check(chunks and chunks[-1][0] > 1.5, "results on the terminal: the run was too short to show the line")
+    check(b"rows/s" not in err and b"0,1,0.6931468638146776" in err,
+          "results on the terminal: a progress line among them, or no results")
 
     # A short run on a terminal shows no line at all.
     short = os.path.join(work, "short.csv")
