@@ -275,6 +275,7 @@ void ShowDebugOutput() {
   if (HostDebugMessageCount() == 0) {
     Tell("debugger output: none\n");
   } else {
+    life_held = false;  // the diagnostics of failed host calls: problems, told in any case
     Tell("debugger output:\n");
     for (int i = 0; i < HostDebugMessageCount() && HostDebugMessageAt(i); ++i)
       Tell("  \"%s\"\n", SafeExcerpt(HostDebugMessageAt(i), 1024).c_str());
