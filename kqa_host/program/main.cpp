@@ -303,6 +303,7 @@ int ShowVersion() {
   char path[1024];
   if (!HostPathBesideProgram(MODULE_FILE, path, sizeof path) || !HostLoadAddIn(path)) {
     printf("module %s: cannot be loaded\n", MODULE_FILE);
+    fprintf(stderr, "kqa_host: cannot load %s\n", SafeExcerpt(path, 1024).c_str());
     return kExitAddInLife;
   }
   char file_version[64], product_version[64];
