@@ -238,7 +238,7 @@ bool OpenOutput(const std::string& name, OutputFile* file, std::string* reason) 
       *reason = "the directory " + Quoted(directory) +
                 " does not allow creating files (permission denied), and the results are written beside the "
                 "file first; allow it (chmod u+w " + Quoted(directory) + ") or name a file in another directory";
-    else if (error == ENOENT)
+    else if (error == ENOENT && stat(directory.c_str(), &st) != 0)
       *reason = "no such directory: " + Quoted(directory);
     else
       *reason = Reason(error) + " (creating " + Quoted(temporary) + ")";
