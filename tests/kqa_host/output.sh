@@ -71,6 +71,7 @@ cp "$work/many.csv" "$work/self.csv"
 run 0 --csv "$work/self.csv" --output "$work/self.csv"
 expect_results "$work/self.csv" "$work/many.expected" "the input itself"
 cp "$work/many.csv" "$work/self.csv"
+# shellcheck disable=SC2094  # the same file in and out is the case shown
 $runner "$program" --csv - --output "$work/self.csv" <"$work/self.csv" >/dev/null 2>"$work/err" ||
   fail "the input itself as standard input: exit $?"
 expect_results "$work/self.csv" "$work/many.expected" "the input itself as standard input"
@@ -208,26 +209,34 @@ await_rows() {  # await_rows FILE ROWS: until the rows are out (Wine starts slow
   done
   return 1
 }
-# kill_idle SIGNAL STATUS: the rows are in the temporary file, the input is
-# open and idle, then the signal.
-kill_idle() {
+# start_idle: a run onto killed.csv (its earlier bytes) whose 1000 rows are
+# in the temporary file, its input open and idle; end_idle: its status.
+start_idle() {
   cp "$work/old" "$work/killed.csv"
   (awk 'BEGIN { for (i = 0; i < 1000; i++) printf "%d,1\n", i % 2000 }'; exec sleep 60) >"$work/idle" &
-  local writer=$!
+  writer=$!
   $runner "$program" --csv "$work/idle" --output "$work/killed.csv" >"$work/out" 2>"$work/err" &
-  local pid=$!
+  pid=$!
   local temporary=""
   for _ in $(seq 300); do
     temporary=$(leftover "$work/killed.csv" | head -1)
-    [ -n "$temporary" ] && await_rows "$temporary" 1000 && break
+    [ -n "$temporary" ] && await_rows "$temporary" 1000 && return 0
     sleep 0.1
   done
-  [ -n "$temporary" ] || fail "$1: no temporary file"
-  kill -"$1" -- -"$pid"
+  fail "no temporary file with the rows"
+}
+end_idle() {
   wait "$pid"
   local status=$?
   kill -- -"$writer" 2>/dev/null
   wait "$writer" 2>/dev/null
+  return "$status"
+}
+kill_idle() {  # kill_idle SIGNAL STATUS
+  start_idle
+  kill -"$1" -- -"$pid"
+  end_idle
+  local status=$?
   [ "$status" = "$2" ] || fail "$1 on an idle input: exit $status, not $2"
 }
 kill_idle INT 130
@@ -238,35 +247,34 @@ if [ -z "$runner" ]; then
   kill_idle TERM 143
   expect_in err "is left as it was, and the temporary file is removed"
   unchanged "$work/killed.csv" "SIGTERM"
-  # Nothing can clean up after SIGKILL: the file stays as it was, and the
-  # temporary file is recognisable by its name.
   # A second signal ends the program at once, and takes the temporary file
   # with it. Both come while it is stopped, so the first cannot end the run first.
-  cp "$work/old" "$work/killed.csv"
-  (awk 'BEGIN { for (i = 0; i < 1000; i++) printf "%d,1\n", i % 2000 }'; exec sleep 60) >"$work/idle" &
-  writer=$!
-  "$program" --csv "$work/idle" --output "$work/killed.csv" >"$work/out" 2>"$work/err" &
-  pid=$!
-  for _ in $(seq 300); do
-    temporary=$(leftover "$work/killed.csv" | head -1)
-    [ -n "$temporary" ] && await_rows "$temporary" 1000 && break
-    sleep 0.1
-  done
+  start_idle
   kill -STOP "$pid"
   kill -INT "$pid"
   kill -TERM "$pid"
   kill -CONT "$pid"
-  wait "$pid"
+  end_idle
   status=$?
-  kill -- -"$writer" 2>/dev/null
-  wait "$writer" 2>/dev/null
   [ "$status" = 130 ] || [ "$status" = 143 ] || fail "a second signal: exit $status, not 130 or 143"
   unchanged "$work/killed.csv" "a second signal"
+  # Nothing can clean up after SIGKILL: the file stays as it was, and the
+  # temporary file is recognisable by its name.
   kill_idle KILL 137
   cmp -s "$work/old" "$work/killed.csv" || fail "SIGKILL: the file changed"
   leftover "$work/killed.csv" >/dev/null || fail "SIGKILL: no temporary file by its name"
   rm -f "$work"/killed.csv.kqa_host-*.tmp
 else
+  # Two Ctrl-Cs in a row: the second, if it comes before the first has ended
+  # the run, ends the program at once (Wine's status then may be 137), and
+  # the temporary file goes with it all the same.
+  start_idle
+  kill -INT -- -"$pid"
+  kill -INT -- -"$pid"
+  end_idle
+  status=$?
+  [ "$status" = 130 ] || [ "$status" = 137 ] || fail "two Ctrl-Cs: exit $status"
+  unchanged "$work/killed.csv" "two Ctrl-Cs"
   # Wine ends a Windows program on SIGTERM at once: the file stays as it
   # was; the temporary file stays too, by its name.
   kill_idle TERM 143
