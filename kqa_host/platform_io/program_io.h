@@ -66,5 +66,7 @@ void TakeBackStandardOutput(void* unused, size_t bytes);
 // A terminal, or on Windows a console, that a person watches.
 bool StandardErrorIsTerminal();
 bool StandardOutputIsTerminal();
+// The width of standard error's terminal in characters; 0 when not known.
+int StandardErrorColumns();
 // To standard error; failures are not reported (there is nowhere to).
 bool WriteStandardError(void* unused, const char* data, size_t size, size_t* written, std::string* reason);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +160,11 @@ bool WriteStandardError(void*, const char* data, size_t size, size_t* written, s
 
 bool StandardErrorIsTerminal() { return isatty(2) == 1; }
 bool StandardOutputIsTerminal() { return isatty(1) == 1; }
+
+int StandardErrorColumns() {
+  struct winsize size;
+  return ioctl(2, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
 
 namespace {
 

@@ -63,7 +63,11 @@ void Draw(long long input_size) {
     long long bytes = 0, rows = 0;
     ReadCsvBatchProgress(&bytes, &rows);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::string text = ProgressText(input_size, bytes, rows, seconds);
+    std::string text = ProgressText(input_size, bytes, rows, seconds);
+    // A line that wraps cannot be drawn over: cut to the terminal's width,
+    // its last column left free (some terminals wrap on it).
+    const int columns = StandardErrorColumns();
+    if (columns > 1 && text.size() >= static_cast<size_t>(columns)) text.resize(static_cast<size_t>(columns) - 1);
     if (!text.empty()) {
       const size_t width = text.size();
       Put("\r" + text + (width < line->shownWidth ? std::string(line->shownWidth - width, ' ') : std::string()));

@@ -6,12 +6,15 @@ progress_line.py PROGRAM [RUNNER...]
 Each run lasts some seconds because its standard output is read slowly, as
 a slow disk or a slow reader would take it; so a line that should not be
 there had every chance to show."""
+import fcntl
 import os
 import pty
 import re
 import subprocess
+import struct
 import sys
 import tempfile
+import termios
 import threading
 import time
 
@@ -26,7 +29,7 @@ def check(ok, what):
         print("FAIL:", what)
 
 
-def run(input_path, stderr_kind):
+def run(input_path, stderr_kind, columns=0):
     """Runs the program on input_path with standard error a pty, a file or a
     pipe, or ("terminal") standard output and error on one pty; returns
     (status, stderr bytes, [(seconds, chunk)], stdout bytes)."""
@@ -35,6 +38,8 @@ def run(input_path, stderr_kind):
     out_target = subprocess.PIPE
     if stderr_kind in ("pty", "terminal"):
         master, slave = pty.openpty()
+        if columns:
+            fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
         err_target = slave
         if stderr_kind == "terminal":
             out_target = slave
@@ -118,6 +123,14 @@ with tempfile.TemporaryDirectory() as work:
         check(end is not None and len(end.group(1)) >= widest, "not cleared at the end: %r" % text[-200:])
         check(re.search(rb"(^|\n|\r +\r)line %d: not two numbers kappa,tempt: 'x,1'\n" % bad_line, text) is not None,
               "the bad row's message does not stand on a line of its own: %r" % text[:400])
+
+    # A narrow terminal: the line is cut to its width, and so never wraps.
+    if not under_wine:
+        status, err, chunks, out = run(path, "pty", columns=30)
+        frames = re.findall(rb"\r([^\r\n]+)", err.replace(b"\r\n", b"\n"))
+        check(any(b"% read" in f for f in frames), "a narrow terminal: no progress line")
+        check(all(len(f) <= 29 for f in frames if b"% read" in f),
+              "a narrow terminal: a line wider than 29 columns: %r" % max(frames, key=len))
 
     for kind in ("file", "pipe"):
         status, err, chunks, out = run(path, kind)
