@@ -359,9 +359,15 @@ bool KeepOutput(OutputFile* file, std::string* reason) {
   DWORD error = FlushFileBuffers(h) ? 0 : GetLastError();
   if (!CloseHandle(h) && error == 0) error = GetLastError();
   const std::wstring temporary = WidePath(file->temporary);
-  if (error == 0 && !MoveFileExW(temporary.c_str(), WidePath(file->path).c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    error = GetLastError();
+  // A file that anyone holds open (another run looking at it, a virus
+  // scanner, an indexer) cannot be replaced: tried again for about a second.
+  for (int attempt = 0; error == 0; ++attempt) {
+    if (MoveFileExW(temporary.c_str(), WidePath(file->path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      break;
+    const DWORD failure = GetLastError();
+    if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) || attempt == 50) error = failure;
+    else Sleep(20);
+  }
   temporary_pending = 0;
   if (error != 0) {
     *reason = Reason(error);
