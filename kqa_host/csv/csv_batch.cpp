@@ -28,6 +28,7 @@ std::string RowTooLong() { return "a row longer than " + std::to_string(kCsvRowM
 
 std::atomic<bool> interrupt_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt flag is set from a signal handler");
+std::atomic<long long> bytes_read{0}, rows_written{0};
 
 enum class SlotState { kFree, kFilled, kWorking, kDone };
 
@@ -274,6 +275,7 @@ void ReadInto(std::shared_ptr<Pipeline> pipeline) {
       }
       if (n == 0) at_end = true;
       have += static_cast<size_t>(n);
+      bytes_read.fetch_add(n, std::memory_order_relaxed);
     }
     if (p.stopping) break;
     const bool last = s.last;  // the slot is the workers' once passed
@@ -392,6 +394,7 @@ bool WriteSlot(Pipeline& p, const Slot& s) {
   SayBadRows(p, s);
   p.result.badRows += s.badRows;
   p.result.lines = s.linesAfter;
+  rows_written.store(p.result.rows, std::memory_order_relaxed);
   if (!written) return false;
   if (s.end != BatchEnd::kComplete) {
     p.result.end = s.end;
@@ -424,9 +427,16 @@ void WriteInOrder(Pipeline& p) {
 
 void InterruptCsvBatch() { interrupt_requested = true; }
 
+void ReadCsvBatchProgress(long long* bytesRead, long long* rowsWritten) {
+  *bytesRead = bytes_read.load(std::memory_order_relaxed);
+  *rowsWritten = rows_written.load(std::memory_order_relaxed);
+}
+
 CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out, ByteSink messages,
                            int threads, CsvDialect dialect) {
   threads = std::max(1, std::min(threads, kCsvMaxThreads));
+  bytes_read = 0;
+  rows_written = 0;
   // Shared with the reader, which may outlive the batch (below).
   auto pipeline = std::make_shared<Pipeline>();
   Pipeline& p = *pipeline;

@@ -71,6 +71,10 @@ enum class CsvDialect { kDetect, kComma, kSemicolon, kTab };
 CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out,
                            ByteSink messages, int threads, CsvDialect dialect = CsvDialect::kDetect);
 
+// How far the running batch is: input bytes read and rows written. Safe from
+// any thread; updated once per slot.
+void ReadCsvBatchProgress(long long* bytesRead, long long* rowsWritten);
+
 // Ends the running batch after the slot being written, at a whole row, with
 // kInterrupted; made before a batch, ends it before its first row. Safe in a
 // signal handler and from any thread.

@@ -103,12 +103,19 @@ namespace {
 
 void (*on_interrupt)(int status);
 volatile LONG interrupts = 0;
+// The open output file's temporary name, for a second Ctrl-C to remove.
+std::wstring pending_temporary;
+volatile LONG temporary_pending = 0;
 
 // Called on a thread of its own; TRUE: handled, the program goes on to its
 // end. Wine turns a terminal's SIGINT into the Ctrl-C event.
 BOOL WINAPI ConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  if (InterlockedIncrement(&interrupts) > 1) ExitProcess(130);
+  if (InterlockedIncrement(&interrupts) > 1) {
+    // Opened to be shared for deletion: removed once the process ends.
+    if (temporary_pending) DeleteFileW(pending_temporary.c_str());
+    ExitProcess(130);
+  }
   on_interrupt(130);
   return TRUE;
 }
@@ -186,6 +193,14 @@ long long ReadInput(void* handle, char* buffer, size_t size, std::string* reason
   return -1;
 }
 
+long long InputSize(const InputFile* file) {
+  LARGE_INTEGER size;
+  if (GetFileType(static_cast<HANDLE>(file->handle)) != FILE_TYPE_DISK ||
+      !GetFileSizeEx(static_cast<HANDLE>(file->handle), &size))
+    return -1;
+  return size.QuadPart;
+}
+
 void CloseInput(InputFile* file) {
   if (!file->standardInput) CloseHandle(static_cast<HANDLE>(file->handle));
 }
@@ -204,4 +219,168 @@ void TakeBackStandardOutput(void*, size_t bytes) {
 
 bool WriteStandardError(void*, const char* data, size_t size, size_t* written, std::string* reason) {
   return WriteAll(STD_ERROR_HANDLE, data, size, written, reason);
+}
+
+bool StandardErrorIsTerminal() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+bool StandardOutputIsTerminal() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+int StandardErrorColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : ".";
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The file an open handle reaches, through any link (Wine: the Unix
+// symbolic links), in the \\?\ form only where the plain one will not do.
+std::wstring WideFinalPath(HANDLE h) {
+  const DWORD n = GetFinalPathNameByHandleW(h, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n == 0) return L"";
+  std::wstring full(n, L'\0');
+  full.resize(GetFinalPathNameByHandleW(h, &full[0], n, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS));
+  if (full.compare(0, 4, L"\\\\?\\") == 0 && full.size() < MAX_PATH - 12 && full.size() > 6 && full[5] == L':')
+    full.erase(0, 4);
+  return full;
+}
+
+std::string FinalPath(HANDLE h) { return Utf8(WideFinalPath(h).c_str()); }
+
+// Whether the name reaches another file than it says (a link on the way).
+bool FinalPathDiffers(HANDLE h, const std::wstring& path) {
+  const std::wstring final_path = WideFinalPath(h);
+  if (final_path.empty()) return false;
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  full.resize(GetFullPathNameW(path.c_str(), n, &full[0], nullptr));
+  return CompareStringOrdinal(full.c_str(), -1, final_path.c_str(), -1, TRUE) != CSTR_EQUAL;
+}
+
+}  // namespace
+
+bool OpenOutput(const std::string& name, OutputFile* file, std::string* reason) {
+  if (name.empty()) {
+    *reason = "an empty name";
+    return false;
+  }
+  if (IsWindowsDeviceName(name)) {
+    *reason = "a device name, not a file";
+    return false;
+  }
+  const std::wstring path = WidePath(name);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+  if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    *reason = "a directory: name a file in it, such as " + Quoted(name + "\\results.csv");
+    return false;
+  }
+  if (existed && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    *reason = "the file is read-only; clear its read-only attribute (attrib -r) or name another file";
+    return false;
+  }
+  std::string target = name;
+  if (existed) {
+    const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    const bool disk = h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
+    if (disk && (attributes & FILE_ATTRIBUTE_REPARSE_POINT || FinalPathDiffers(h, path))) target = FinalPath(h);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (h != INVALID_HANDLE_VALUE && !disk) {
+      *reason = "not a regular file (a device or a pipe); --output replaces a file, so write to standard "
+                "output instead (leave out --output)";
+      return false;
+    }
+  }
+  HANDLE h = INVALID_HANDLE_VALUE;
+  std::string temporary;
+  DWORD error = 0;
+  for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
+    temporary = target + ".kqa_host-" + std::to_string(GetCurrentProcessId()) +
+                (attempt ? "-" + std::to_string(attempt) : "") + ".tmp";
+    h = CreateFileW(WidePath(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    error = GetLastError();
+    if (h == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  if (h == INVALID_HANDLE_VALUE) {
+    const std::string directory = DirectoryOf(target);
+    if (error == ERROR_ACCESS_DENIED)
+      *reason = "the directory " + Quoted(directory) +
+                " does not allow creating files (permission denied), and the results are written beside the "
+                "file first; allow it or name a file in another directory";
+    else if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND)
+      *reason = "no such directory: " + Quoted(directory);
+    else
+      *reason = Reason(error) + " (creating " + Quoted(temporary) + ")";
+    return false;
+  }
+  file->handle = h;
+  file->path = target;
+  file->temporary = temporary;
+  file->existed = existed;
+  pending_temporary = WidePath(temporary);
+  temporary_pending = 1;
+  return true;
+}
+
+bool WriteOutput(void* file, const char* data, size_t size, size_t* written, std::string* reason) {
+  const HANDLE h = static_cast<OutputFile*>(file)->handle;
+  *written = 0;
+  while (*written < size) {
+    const size_t left = size - *written;
+    DWORD n = 0;
+    if (!WriteFile(h, data + *written, left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left), &n, nullptr) ||
+        n == 0) {
+      *reason = Reason(GetLastError());
+      return false;
+    }
+    *written += n;
+  }
+  return true;
+}
+
+bool KeepOutput(OutputFile* file, std::string* reason) {
+  const HANDLE h = static_cast<HANDLE>(file->handle);
+  DWORD error = FlushFileBuffers(h) ? 0 : GetLastError();
+  if (!CloseHandle(h) && error == 0) error = GetLastError();
+  const std::wstring temporary = WidePath(file->temporary);
+  // A file that anyone holds open (another run looking at it, a virus
+  // scanner, an indexer) cannot be replaced: tried again for about a second.
+  for (int attempt = 0; error == 0; ++attempt) {
+    if (MoveFileExW(temporary.c_str(), WidePath(file->path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      break;
+    const DWORD failure = GetLastError();
+    if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) || attempt == 50) error = failure;
+    else Sleep(20);
+  }
+  temporary_pending = 0;
+  if (error != 0) {
+    *reason = Reason(error);
+    DeleteFileW(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool DiscardOutput(OutputFile* file, std::string* reason) {
+  CloseHandle(static_cast<HANDLE>(file->handle));
+  temporary_pending = 0;
+  if (DeleteFileW(WidePath(file->temporary).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+  *reason = Reason(GetLastError());
+  return false;
 }

@@ -3,6 +3,7 @@
 // Results come only from the function the add-in registered; every failed step
 // is named and changes the exit status (options.h).
 #include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -10,8 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "build_time.h"
 #include "kqa_host/csv/csv_batch.h"
 #include "kqa_host/program/options.h"
+#include "kqa_host/program/progress_line.h"
 #include "kqa_host/number_text/number_text.h"
 #include "kqa_host/platform_io/program_io.h"
 #include "kqa_host/csv/safe_text.h"
@@ -22,6 +25,10 @@
 namespace {
 
 FILE* lifecycle = stdout;  // standard error in the CSV mode
+// In the CSV mode without --verbose the life is held back, and told only
+// once a step fails.
+bool life_held = false;
+std::string held_life;
 int status = kExitComplete;
 volatile sig_atomic_t interrupt_status = 0;  // 130 or 143 once interrupted
 
@@ -34,7 +41,31 @@ void Raise(int s) {
   if (s > status) status = s;
 }
 
+// Tells a piece of the add-in's life (printf form).
+void Tell(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char small[512];
+  const int n = vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  std::string text = small;
+  if (n >= static_cast<int>(sizeof small)) {
+    text.resize(static_cast<size_t>(n) + 1);
+    va_start(args, format);
+    vsnprintf(&text[0], text.size(), format, args);
+    va_end(args);
+    text.resize(static_cast<size_t>(n));
+  }
+  if (life_held) held_life += text;
+  else fputs(text.c_str(), lifecycle);
+}
+
 void LifeFailed(const std::string& what) {
+  if (life_held) {  // the life so far, up to the step that failed
+    life_held = false;
+    fputs(held_life.c_str(), lifecycle);
+    held_life.clear();
+  }
   fprintf(stderr, "kqa_host: %s\n", what.c_str());
   Raise(kExitAddInLife);
 }
@@ -43,7 +74,7 @@ void LifeFailed(const std::string& what) {
 int CallStep(const char* name) {
   int value = 0;
   if (!HostCallIntEntry(name, &value)) {
-    fprintf(lifecycle, "  (the module exports no %s)\n", name);
+    Tell("  (the module exports no %s)\n", name);
     LifeFailed(std::string("the module exports no ") + name);
   } else if (value != 1) {
     LifeFailed(std::string(name) + " answered " + std::to_string(value) + ", not 1");
@@ -63,7 +94,7 @@ void ShowAlertsFrom(int first) {
     if (!a) break;
     std::string text = a->text;
     for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 3) text.replace(at, 1, "\n  |");
-    fprintf(lifecycle, "  alert (type %d, %s):\n  |%s\n", a->type, a->type == 2 ? "information" : "other",
+    Tell("  alert (type %d, %s):\n  |%s\n", a->type, a->type == 2 ? "information" : "other",
             text.c_str());
   }
 }
@@ -72,21 +103,21 @@ void ShowRegistration() {
   for (int i = 0; i < HostRegistrationCount(); ++i) {
     const HostRegistration* r = HostRegistrationAt(i);
     std::string args = r->textCount > kColumnArgumentText ? r->texts[kColumnArgumentText] : "";
-    fprintf(lifecycle, "  registered, as the function wizard shows it:\n");
-    fprintf(lifecycle, "    category     %s\n", r->textCount > kColumnCategory ? r->texts[kColumnCategory] : "");
-    fprintf(lifecycle, "    function     %s(%s)\n", r->texts[kColumnFunctionText], args.c_str());
-    fprintf(lifecycle, "    description  %s\n", r->textCount > kColumnFunctionHelp ? r->texts[kColumnFunctionHelp] : "");
+    Tell("  registered, as the function wizard shows it:\n");
+    Tell("    category     %s\n", r->textCount > kColumnCategory ? r->texts[kColumnCategory] : "");
+    Tell("    function     %s(%s)\n", r->texts[kColumnFunctionText], args.c_str());
+    Tell("    description  %s\n", r->textCount > kColumnFunctionHelp ? r->texts[kColumnFunctionHelp] : "");
     size_t start = 0;
     for (int a = 0; start <= args.size() && !args.empty(); ++a) {
       const size_t comma = args.find(',', start);
       const std::string name = args.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       const int column = kColumnArgumentHelp + a;
       const bool has_help = column < r->textCount && r->texts[column][0] != '\0';
-      fprintf(lifecycle, "    %-12s %s\n", name.c_str(), has_help ? r->texts[column] : "(no help text)");
+      Tell("    %-12s %s\n", name.c_str(), has_help ? r->texts[column] : "(no help text)");
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
-    fprintf(lifecycle, "    procedure    %s, type text %s\n", r->texts[kColumnProcedure], r->texts[kColumnTypeText]);
+    Tell("    procedure    %s, type text %s\n", r->texts[kColumnProcedure], r->texts[kColumnTypeText]);
   }
 }
 
@@ -150,12 +181,21 @@ long long ReadInputSource(void* file, char* buffer, size_t size, std::string* re
   return ReadInput(static_cast<InputFile*>(file)->handle, buffer, size, reason);
 }
 
-void RunCsv(InputFile* input, const std::string& name, int threads, CsvDialect dialect) {
+std::string Shown(const std::string& path) { return "'" + SafeExcerpt(path, 400) + "'"; }
+
+// The results go to output when it is set, else to standard output.
+void RunCsv(InputFile* input, const std::string& name, int threads, CsvDialect dialect, OutputFile* output,
+            const std::string& output_name) {
   if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+  const ByteSink results = output ? ByteSink{WriteOutput, output, nullptr}
+                                  : ByteSink{WriteStandardOutput, nullptr, TakeBackStandardOutput};
+  // Not over results that go to the same screen.
+  if (output || !StandardOutputIsTerminal()) StartProgressLine(InputSize(input));
   const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateT50, nullptr,
-                                       {WriteStandardOutput, nullptr, TakeBackStandardOutput},
-                                       {WriteStandardError, nullptr, nullptr}, threads, dialect);
-  const std::string shown = name == "-" ? "standard input" : "'" + SafeExcerpt(name, 400) + "'";
+                                       results,
+                                       {WriteBesideProgressLine, nullptr, nullptr}, threads, dialect);
+  StopProgressLine();
+  const std::string shown = name == "-" ? "standard input" : Shown(name);
   switch (r.end) {
     case BatchEnd::kComplete: break;
     case BatchEnd::kReadError:
@@ -168,7 +208,8 @@ void RunCsv(InputFile* input, const std::string& name, int threads, CsvDialect d
       }
       break;
     case BatchEnd::kWriteError:
-      fprintf(stderr, "kqa_host: writing standard output failed: %s\n", r.reason.c_str());
+      fprintf(stderr, "kqa_host: writing %s failed: %s\n",
+              output ? Shown(output_name).c_str() : "standard output", r.reason.c_str());
       Raise(kExitWriteError);
       break;
     case BatchEnd::kEvaluationFailed:
@@ -196,14 +237,14 @@ bool OpenAddIn() {
                (strlen(path) > kCountedTextMax ? "; " + PathTooLong(strlen(path)) : std::string()));
     return false;
   }
-  fprintf(lifecycle, "loaded %s\n", HostAddInPath());
+  Tell("loaded %s\n", HostAddInPath());
   char file_version[64], product_version[64];
   if (ModuleVersion(path, file_version, product_version, sizeof file_version))
-    fprintf(lifecycle, "  version record: file %s, product %s\n", file_version, product_version);
+    Tell("  version record: file %s, product %s\n", file_version, product_version);
   else
-    fprintf(lifecycle, "  no version record (a native build)\n");
+    Tell("  no version record (a native build)\n");
 
-  fprintf(lifecycle, "xlAutoOpen -> %d\n", CallStep("xlAutoOpen"));
+  Tell("xlAutoOpen -> %d\n", CallStep("xlAutoOpen"));
   ShowRegistration();
   double probe;
   if (!HostEvaluate("LinExpT50", 0, 1, &probe)) {
@@ -215,14 +256,14 @@ bool OpenAddIn() {
 
 void CloseAddIn() {
   const int alerts = HostAlertCount();
-  fprintf(lifecycle, "xlAutoRemove -> %d\n", CallStep("xlAutoRemove"));
+  Tell("xlAutoRemove -> %d\n", CallStep("xlAutoRemove"));
   ShowAlertsFrom(alerts);
-  fprintf(lifecycle, "xlAutoClose -> %d\n", CallStep("xlAutoClose"));
+  Tell("xlAutoClose -> %d\n", CallStep("xlAutoClose"));
   double probe;
   if (HostEvaluate("LinExpT50", 0, 1, &probe)) LifeFailed("LinExpT50 is still defined after xlAutoClose");
   HostUnloadAddIn();
   const int outstanding = HostOutstandingAllocations();
-  fprintf(lifecycle, "unloaded; host memory outstanding: %d\n", outstanding);
+  Tell("unloaded; host memory outstanding: %d\n", outstanding);
   if (outstanding != 0) LifeFailed("the add-in kept host memory it should have freed");
   if (HostUnknownFrees() != 0) LifeFailed("the add-in freed memory the host never gave it");
   if (HostFpuWordChanges() != 0)
@@ -233,12 +274,48 @@ void CloseAddIn() {
 void ShowDebugOutput() {
   HostDebugCaptureEnd();
   if (HostDebugMessageCount() == 0) {
-    fprintf(lifecycle, "debugger output: none\n");
+    Tell("debugger output: none\n");
   } else {
-    fprintf(lifecycle, "debugger output:\n");
+    life_held = false;  // the diagnostics of failed host calls: problems, told in any case
+    Tell("debugger output:\n");
     for (int i = 0; i < HostDebugMessageCount() && HostDebugMessageAt(i); ++i)
-      fprintf(lifecycle, "  \"%s\"\n", SafeExcerpt(HostDebugMessageAt(i), 1024).c_str());
+      Tell("  \"%s\"\n", SafeExcerpt(HostDebugMessageAt(i), 1024).c_str());
   }
+}
+
+// The results file kept when the run succeeded, else left as it was.
+void FinishOutput(OutputFile* output, const std::string& name) {
+  std::string reason, removed = ", and the temporary file is removed";
+  if (status <= kExitBadRows && !interrupt_status) {
+    if (KeepOutput(output, &reason)) return;
+    fprintf(stderr, "kqa_host: cannot put the results in place as %s: %s\n", Shown(name).c_str(), reason.c_str());
+    Raise(kExitWriteError);
+  } else if (!DiscardOutput(output, &reason)) {
+    removed = "; the temporary file " + Shown(output->temporary) + " could not be removed (" + reason +
+              "): delete it";
+  }
+  fprintf(stderr, "kqa_host: the results are not saved: %s %s%s\n", Shown(name).c_str(),
+          output->existed ? "is left as it was" : "is not created", removed.c_str());
+}
+
+// The program's version, the module's version record and the build's date.
+int ShowVersion() {
+  printf("kqa_host %s\n", KQA_VERSION);
+  char path[1024];
+  if (!PathBesideProgram(MODULE_FILE, path, sizeof path) || !HostLoadAddIn(path)) {
+    printf("module %s: cannot be loaded\n", MODULE_FILE);
+    fprintf(stderr, "kqa_host: cannot load %s\n", SafeExcerpt(path, 1024).c_str());
+    return kExitAddInLife;
+  }
+  char file_version[64], product_version[64];
+  if (ModuleVersion(path, file_version, product_version, sizeof file_version))
+    printf("module %s: file version %s, product version %s", MODULE_FILE, file_version, product_version);
+  else
+    printf("module %s: no version record (a native build)", MODULE_FILE);
+  HostUnloadAddIn();
+  // The module's greeting shows the same date: both come from the build's epoch.
+  printf("; built on %s at %s UTC\n", KQA_BUILD_DATE, KQA_BUILD_TIME);
+  return fflush(stdout) == 0 && !ferror(stdout) ? kExitComplete : kExitWriteError;
 }
 
 }  // namespace
@@ -254,14 +331,27 @@ int main(int argc, char** argv) {
     fprintf(stderr, "kqa_host: %s\n%s", options.usageError.c_str(), kHostUsage);
     return kExitUsage;
   }
+  if (options.help) {
+    fputs(kHostUsage, stdout);
+    return fflush(stdout) == 0 && !ferror(stdout) ? kExitComplete : kExitWriteError;
+  }
+  if (options.version) return ShowVersion();
   InputFile input = {};
+  OutputFile output = {};
+  const bool to_file = !options.outputPath.empty();
   if (options.mode == HostMode::kCsv) {
     lifecycle = stderr;
+    life_held = !options.verbose;
     std::string reason;
     if (!OpenInput(options.csvPath, &input, &reason)) {
       fprintf(stderr, "kqa_host: cannot read %s: %s\n",
               options.csvPath == "-" ? "standard input" : ("'" + SafeExcerpt(options.csvPath, 400) + "'").c_str(),
               reason.c_str());
+      return kExitUsage;
+    }
+    if (to_file && !OpenOutput(options.outputPath, &output, &reason)) {
+      fprintf(stderr, "kqa_host: cannot write %s: %s\n", Shown(options.outputPath).c_str(), reason.c_str());
+      CloseInput(&input);
       return kExitUsage;
     }
   }
@@ -277,18 +367,19 @@ int main(int argc, char** argv) {
     LPXLOPER info = nullptr;
     if (HostCallOperEntry("xlAddInManagerInfo", &action, &info) && info && info->xltype == xltypeStr &&
         info->val.str) {
-      fprintf(lifecycle, "xlAddInManagerInfo(1) -> \"%.*s\" (the add-in manager's long name)\n",
+      Tell("xlAddInManagerInfo(1) -> \"%.*s\" (the add-in manager's long name)\n",
               info->val.str[0], reinterpret_cast<const char*>(info->val.str) + 1);
     } else {
-      fprintf(lifecycle, "xlAddInManagerInfo(1) -> no text\n");
+      Tell("xlAddInManagerInfo(1) -> no text\n");
       LifeFailed("xlAddInManagerInfo gave no long name");
     }
     const int alerts = HostAlertCount();
-    fprintf(lifecycle, "xlAutoAdd -> %d\n", CallStep("xlAutoAdd"));
+    Tell("xlAutoAdd -> %d\n", CallStep("xlAutoAdd"));
     ShowAlertsFrom(alerts);
 
     if (options.mode == HostMode::kCsv) {
-      RunCsv(&input, options.csvPath, options.threads, options.dialect);
+      RunCsv(&input, options.csvPath, options.threads, options.dialect, to_file ? &output : nullptr,
+             options.outputPath);
     } else if (options.mode == HostMode::kPairs) {
       printf("LinExpT50(kappa, tempt), evaluated through the registered function:\n");
       PrintPairs(options.pairs);
@@ -298,16 +389,19 @@ int main(int argc, char** argv) {
     }
     CloseAddIn();
   } else if (HostAddInPath()[0] != '\0') {
-    fprintf(lifecycle, "xlAutoClose -> %d\n", CallStep("xlAutoClose"));
+    Tell("xlAutoClose -> %d\n", CallStep("xlAutoClose"));
     HostUnloadAddIn();
-    fprintf(lifecycle, "unloaded\n");
+    Tell("unloaded\n");
   }
   ShowDebugOutput();
+  // Closed first: on Windows a file still open cannot be replaced, and the
+  // output may be the input itself.
   if (options.mode == HostMode::kCsv) CloseInput(&input);
-  if (interrupt_status && options.mode != HostMode::kCsv) {
+  if (interrupt_status && status < interrupt_status) {  // not yet told by the batch
     fprintf(stderr, "kqa_host: interrupted\n");
     Raise(interrupt_status);
   }
+  if (to_file) FinishOutput(&output, options.outputPath);
   if (fflush(stdout) != 0 || ferror(stdout)) {
     fprintf(stderr, "kqa_host: writing standard output failed\n");
     Raise(kExitWriteError);

@@ -8,13 +8,21 @@
 
 const char kHostUsage[] =
     "usage: kqa_host [KAPPA TEMPT ...]\n"
-    "       kqa_host [--threads N] [--dialect D] --csv FILE    (FILE '-' reads standard input)\n"
+    "       kqa_host [--threads N] [--dialect D] [--output OUT] [--verbose] --csv FILE\n"
+    "                (FILE '-' reads standard input)\n"
+    "       kqa_host --help | -h | --version\n"
     "  no arguments: a table of representative cases\n"
     "  KAPPA TEMPT ...: T50 for each pair\n"
     "  --csv: rows 'kappa,tempt' in, 'kappa,tempt,t50' out as they are computed, in input order\n"
     "  --threads N: evaluate on N threads, 1 to 64 (default: one per core)\n"
     "  --dialect D: comma (1.5,2), semicolon (1,5;2: decimal commas) or tab; by default\n"
     "    from the first row (a tab, else a semicolon, else a comma); answered in the same dialect\n"
+    "  --output OUT: the results into the file OUT instead of standard output; written beside it\n"
+    "    as OUT.kqa_host-PID.tmp and renamed onto OUT only when the run ends with status 0 or 1:\n"
+    "    otherwise OUT is left as it was (OUT may be FILE itself; a link's target is replaced)\n"
+    "  --verbose: tell the add-in's life (load, registration, greeting, farewell) in the CSV mode\n"
+    "    too; without it standard error holds only problems and the summary\n"
+    "  --help, -h: this text; --version: the program's and the module's versions and build date\n"
     "  input: UTF-8, lines ending in LF, CRLF or CR, quoted fields or not, rows of at most\n"
     "    1048576 bytes\n"
     "exit status (the highest that applies):\n"
@@ -22,12 +30,15 @@ const char kHostUsage[] =
     "  1 some rows or arguments are not two numbers or are out of range (the first 100 are named);\n"
     "    the rest computed\n"
     "  2 usage error, or the input cannot be read (missing, a directory, a device, no permission,\n"
-    "    standard input closed, UTF-16 text): nothing computed\n"
+    "    standard input closed, UTF-16 text), or OUT cannot be written (a directory, a device,\n"
+    "    read-only, its directory closed to new files): nothing computed\n"
     "  3 a step of the add-in's life failed (load, registration, an entry point, host memory left\n"
     "    over, the x87 control word changed); before the results, nothing is computed\n"
     "  4 reading the input failed midway; the rows before it are written\n"
-    "  5 writing standard output failed (full disk, closed pipe); the rows written before it stay\n"
-    "  130 interrupted (Ctrl-C), 143 terminated: the rows written before it stay\n";
+    "  5 writing standard output failed (full disk, closed pipe); the rows written before it stay;\n"
+    "    writing OUT failed: OUT is left as it was\n"
+    "  130 interrupted (Ctrl-C), 143 terminated: the rows written before it stay; OUT is left as\n"
+    "    it was\n";
 
 static_assert(kCsvMaxThreads == 64 && kCsvRowMax == 1048576, "the usage text states them");
 
@@ -72,12 +83,34 @@ HostOptions ParseHostOptions(int argc, const char* const* argv) {
         o.usageError = "--dialect is comma, semicolon or tab";
         return o;
       }
+    } else if (strcmp(a, "--output") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        o.usageError = "--output needs a file name";
+        return o;
+      }
+      o.outputPath = argv[++i];
+      if (o.outputPath == "-") {  // standard output, or a file named '-'?
+        o.usageError = "--output -: the results go to standard output without --output; for a file named '-', "
+                       "write ./-";
+        return o;
+      }
+    } else if (strcmp(a, "--verbose") == 0) {
+      o.verbose = true;
+    } else if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
+      o.help = true;
+    } else if (strcmp(a, "--version") == 0) {
+      o.version = true;
     } else if (a[0] == '-' && a[1] != '\0' && !number_like) {
       o.usageError = "unknown option " + SafeExcerpt(a);
       return o;
     } else {
       numbers.push_back(a);
     }
+  }
+  if (o.help || o.version) return o;
+  if (!o.outputPath.empty() && o.mode != HostMode::kCsv) {
+    o.usageError = "--output is for the CSV mode: add --csv FILE";
+    return o;
   }
   if (o.mode == HostMode::kCsv) {
     if (!numbers.empty()) o.usageError = "--csv takes no number arguments";

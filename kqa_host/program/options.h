@@ -15,7 +15,8 @@ enum HostExitStatus {
   kExitUsage = 2,       // usage, or the input cannot be read: nothing computed
   kExitAddInLife = 3,   // a step of the add-in's life failed (before the results: none computed)
   kExitReadError = 4,   // reading failed midway; the rows before it are written
-  kExitWriteError = 5,  // writing failed (full disk, closed pipe); what was written stays
+  kExitWriteError = 5,  // writing failed (full disk, closed pipe); what was written stays (an
+                        // --output file: left as it was)
   kExitInterrupted = 130,  // Ctrl-C, at a whole row; what was written stays
   kExitTerminated = 143,   // SIGTERM, likewise
 };
@@ -32,6 +33,12 @@ struct HostOptions {
   std::vector<NumberPair> pairs;   // the pairs whose two members are numbers
   std::vector<std::string> badArguments;  // messages, one per argument that is no number or out of range
   std::string usageError;          // set: print the usage, exit status 2
+
+  // How the program runs and reports.
+  std::string outputPath;          // --output: the CSV results into this file; empty: standard output
+  bool verbose = false;            // --verbose: the add-in's life told in the CSV mode too
+  bool help = false;               // --help, -h: the usage on standard output, nothing else
+  bool version = false;            // --version: the versions, nothing else
 };
 
 HostOptions ParseHostOptions(int argc, const char* const* argv);

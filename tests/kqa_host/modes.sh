@@ -75,6 +75,31 @@ expect_in err "5 writing standard output failed"
 run 2 --bogus
 expect_in err "usage:"
 
+# The conventions of a command-line tool: the usage on standard output, the
+# versions, each with status 0 and nothing else run.
+for help in --help -h; do
+  run 0 "$help"
+  expect_in out "usage: kqa_host"
+  expect_in out "--output OUT"
+  expect_in out "exit status"
+  [ -s "$work/err" ] && fail "$help: standard error is not empty"
+done
+run 0 --version
+version=$(sed -n 's/^project(KQATessarolind VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+expect_in out "kqa_host $version"
+if [ -n "$runner" ]; then
+  expect_in out "module KQATessarolind.xll: file version $version, product version $version; built on "
+else
+  expect_in out "module KQATessarolind.so: no version record (a native build); built on "
+fi
+[ "$(wc -l <"$work/out")" = 2 ] || fail "--version: not two lines"
+# The date is the one the module's greeting shows.
+built=$(sed -n 's/.*; built on \(.*\) at \(.*\) UTC$/\1 at \2/p' "$work/out")
+run 0
+expect_in out "built on $built"
+$runner "$program" --help >/dev/full 2>/dev/null
+[ $? = 5 ] || fail "--help to a full disk: not exit 5"
+
 # Unreadable input: exit 2 with the reason, nothing computed, no usage text.
 run 2 --csv "$work/missing.csv"
 expect_not_in err "usage:"
@@ -142,7 +167,15 @@ expect_out "kappa,tempt,t50\n2,10,24.773175159298862\n1500,1,10\n0,1,0.693146863
 expect_in err "line 4: not two numbers kappa,tempt: 'x,1'"
 expect_in err "line 6: not two numbers kappa,tempt: '1,2,3'"
 expect_in err "computed 3 rows, 2 bad"
+# The add-in's life is told with --verbose, or once a step fails (below):
+# otherwise standard error holds only the problems and the summary.
+[ "$(wc -l <"$work/err")" = 3 ] || { fail "a CSV run's standard error is more than its problems"; cat "$work/err"; }
+run 1 --verbose --csv "$work/rows.csv"
 expect_in err "xlAutoClose -> 1"
+expect_in err "Thank you for adding KQATessarolind.XLL"
+expect_in err "host memory outstanding: 0"
+expect_in err "computed 3 rows, 2 bad"
+expect_out "kappa,tempt,t50\n2,10,24.773175159298862\n1500,1,10\n0,1,0.6931468638146776"
 
 printf '\357\273\2772.788352380314237e+32,1\n+-1,1\n1e400,1\n1,1e-400\nx\000y\033[31m,1\n000.50,2.50\n' >"$work/hard.csv"
 run 1 --csv "$work/hard.csv"
@@ -299,6 +332,14 @@ expect_not_in out "24.77"
 $runner "$dir/$(basename "$program")" --csv "$work/rows.csv" >"$work/out" 2>"$work/err"
 [ $? = 3 ] || fail "a module path too long, CSV: not exit 3"
 [ -s "$work/out" ] && fail "a module path too long, CSV: rows written"
+expect_in err "xlAutoOpen -> 1"  # the life up to the step that failed, though not --verbose
+expect_in err "LinExpT50 is not registered"
+$runner "$dir/$(basename "$program")" --version >"$work/out" 2>"$work/err"
+[ $? = 0 ] || fail "--version with a module path too long: not exit 0"
+rm "$dir/$module"
+$runner "$dir/$(basename "$program")" --version >"$work/out" 2>"$work/err"
+[ $? = 3 ] || fail "--version without the module: not exit 3"
+expect_in out "module $module: cannot be loaded"
 
 if [ "$failures" = 0 ]; then echo "all modes as expected"; fi
 [ "$failures" = 0 ]

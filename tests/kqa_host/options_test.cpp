@@ -35,6 +35,24 @@ TEST(HostOptions, UsageErrors) {
   EXPECT_EQ(Parse({"--\x1b[2J"}).usageError, "unknown option --\\x1b[2J");
 }
 
+TEST(HostOptions, OutputHelpVersionAndVerbose) {
+  const HostOptions o = Parse({"--verbose", "--output", "results.csv", "--csv", "-"});
+  EXPECT_TRUE(o.usageError.empty());
+  EXPECT_EQ(o.outputPath, "results.csv");
+  EXPECT_TRUE(o.verbose);
+  EXPECT_FALSE(Parse({"--csv", "-"}).verbose);
+  // Asked for anywhere, even beside a mistake of the other arguments.
+  for (auto args : std::vector<std::vector<const char*>>{{"--help"}, {"-h"}, {"1", "-h"}, {"--csv", "f", "--help"}})
+    EXPECT_TRUE(Parse(args).help && Parse(args).usageError.empty()) << args.back();
+  EXPECT_TRUE(Parse({"--version"}).version);
+
+  EXPECT_EQ(Parse({"--output", "o.csv", "2", "10"}).usageError, "--output is for the CSV mode: add --csv FILE");
+  EXPECT_EQ(Parse({"--output"}).usageError, "--output needs a file name");
+  EXPECT_EQ(Parse({"--csv", "-", "--output", ""}).usageError, "--output needs a file name");
+  EXPECT_NE(Parse({"--csv", "-", "--output", "-"}).usageError.find("for a file named '-', write ./-"),
+            std::string::npos);
+}
+
 TEST(HostOptions, ArgumentsThatAreNoNumbersAreNamedAndTheRestKept) {
   const HostOptions o = Parse({"2", "x", "1", "1", "y", "1", "+-1", "1", "-1e400", "1", "1", "1e-400"});
   EXPECT_TRUE(o.usageError.empty());

@@ -1,0 +1,25 @@
+/* Preloaded into the Linux build of the host program: the host's evaluation
+   fails once KQA_TEST_EVALUATIONS evaluations have been made, as when the
+   add-in's function is gone in the middle of a run. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdatomic.h>
+#include <stdlib.h>
+
+typedef int (*Evaluate)(const char*, double, double, double*);
+
+static Evaluate real_evaluate;
+static long evaluations_allowed;
+static atomic_long evaluations;
+
+__attribute__((constructor)) static void Prepare(void) {
+  real_evaluate = (Evaluate)dlsym(RTLD_NEXT, "HostEvaluate");
+  const char* allowed = getenv("KQA_TEST_EVALUATIONS");
+  evaluations_allowed = allowed ? atol(allowed) : 0;
+}
+
+__attribute__((visibility("default"))) int HostEvaluate(const char* function_text, double a, double b,
+                                                        double* result) {
+  if (atomic_fetch_add(&evaluations, 1) >= evaluations_allowed || !real_evaluate) return 0;
+  return real_evaluate(function_text, a, b, result);
+}
