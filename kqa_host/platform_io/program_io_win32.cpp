@@ -71,13 +71,9 @@ std::wstring WidePath(const std::string& name) {
   return L"\\\\?\\" + full;
 }
 
-bool WriteAll(DWORD which, const char* data, size_t size, size_t* written, std::string* reason) {
+// WriteFile takes at most 4 GB a call; 1 GB keeps well clear.
+bool WriteAll(HANDLE h, const char* data, size_t size, size_t* written, std::string* reason) {
   *written = 0;
-  const HANDLE h = GetStdHandle(which);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) {
-    *reason = "the stream is closed";
-    return false;
-  }
   while (*written < size) {
     const size_t left = size - *written;
     DWORD n = 0;
@@ -89,6 +85,16 @@ bool WriteAll(DWORD which, const char* data, size_t size, size_t* written, std::
     *written += n;
   }
   return true;
+}
+
+bool WriteStream(DWORD which, const char* data, size_t size, size_t* written, std::string* reason) {
+  *written = 0;
+  const HANDLE h = GetStdHandle(which);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) {
+    *reason = "the stream is closed";
+    return false;
+  }
+  return WriteAll(h, data, size, written, reason);
 }
 
 }  // namespace
@@ -206,7 +212,7 @@ void CloseInput(InputFile* file) {
 }
 
 bool WriteStandardOutput(void*, const char* data, size_t size, size_t* written, std::string* reason) {
-  return WriteAll(STD_OUTPUT_HANDLE, data, size, written, reason);
+  return WriteStream(STD_OUTPUT_HANDLE, data, size, written, reason);
 }
 
 void TakeBackStandardOutput(void*, size_t bytes) {
@@ -218,7 +224,7 @@ void TakeBackStandardOutput(void*, size_t bytes) {
 }
 
 bool WriteStandardError(void*, const char* data, size_t size, size_t* written, std::string* reason) {
-  return WriteAll(STD_ERROR_HANDLE, data, size, written, reason);
+  return WriteStream(STD_ERROR_HANDLE, data, size, written, reason);
 }
 
 bool StandardErrorIsTerminal() {
@@ -339,19 +345,7 @@ bool OpenOutput(const std::string& name, OutputFile* file, std::string* reason) 
 }
 
 bool WriteOutput(void* file, const char* data, size_t size, size_t* written, std::string* reason) {
-  const HANDLE h = static_cast<OutputFile*>(file)->handle;
-  *written = 0;
-  while (*written < size) {
-    const size_t left = size - *written;
-    DWORD n = 0;
-    if (!WriteFile(h, data + *written, left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left), &n, nullptr) ||
-        n == 0) {
-      *reason = Reason(GetLastError());
-      return false;
-    }
-    *written += n;
-  }
-  return true;
+  return WriteAll(static_cast<HANDLE>(static_cast<OutputFile*>(file)->handle), data, size, written, reason);
 }
 
 bool KeepOutput(OutputFile* file, std::string* reason) {
