@@ -120,10 +120,6 @@ bool EvaluateT50(double kappa, double tempt, double* t50, void*) {
   return HostEvaluate("LinExpT50", kappa, tempt, t50) != 0;
 }
 
-bool IsIntervalEnd(double tempt, double t50) {
-  return tempt != 0 && (t50 == kT50FarEndScale * tempt || t50 == 0);
-}
-
 void PrintPairs(const std::vector<NumberPair>& pairs) {
   printf("  %14s %14s   %s\n", "kappa", "tempt", "T50");
   bool any_end = false;
@@ -149,14 +145,30 @@ long long ReadInputSource(void* file, char* buffer, size_t size, std::string* re
   return ReadInput(static_cast<InputFile*>(file)->handle, buffer, size, reason);
 }
 
-void RunCsv(InputFile* input, const std::string& name, int threads, CsvDialect dialect) {
-  if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency());
-  const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateT50, nullptr,
+// Through the function bound once, as a spreadsheet binds a formula.
+bool EvaluateBoundT50(double kappa, double tempt, double* t50, void* bound) {
+  return HostEvaluateBound(static_cast<const HostRegistration*>(bound), kappa, tempt, t50) != 0;
+}
+
+void RunCsv(InputFile* input, const std::string& name, const HostOptions& options) {
+  CsvBatchOptions batch;
+  batch.threads = options.threads ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
+  batch.dialect = options.dialect;
+  batch.decimal = options.decimal;
+  batch.kappa = options.kappaColumn;
+  batch.tempt = options.temptColumn;
+  batch.kindColumn = options.kindColumn;
+  const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateBoundT50,
+                                       const_cast<HostRegistration*>(HostBindFunction("LinExpT50")),
                                        {WriteStandardOutput, nullptr, TakeBackStandardOutput},
-                                       {WriteStandardError, nullptr, nullptr}, threads, dialect);
+                                       {WriteStandardError, nullptr, nullptr}, batch);
   const std::string shown = name == "-" ? "standard input" : "'" + SafeExcerpt(name, 400) + "'";
   switch (r.end) {
     case BatchEnd::kComplete: break;
+    case BatchEnd::kRefused:
+      fprintf(stderr, "kqa_host: cannot compute %s: %s\n", shown.c_str(), r.reason.c_str());
+      Raise(kExitUsage);
+      break;
     case BatchEnd::kReadError:
       if (r.lines == 0) {  // not one line could be read
         fprintf(stderr, "kqa_host: cannot read %s: %s\n", shown.c_str(), r.reason.c_str());
@@ -287,7 +299,7 @@ int main(int argc, char** argv) {
     ShowAlertsFrom(alerts);
 
     if (options.mode == HostMode::kCsv) {
-      RunCsv(&input, options.csvPath, options.threads, options.dialect);
+      RunCsv(&input, options.csvPath, options);
     } else if (options.mode == HostMode::kPairs) {
       printf("LinExpT50(kappa, tempt), evaluated through the registered function:\n");
       PrintPairs(options.pairs);

@@ -1,0 +1,214 @@
+#include "kqa_host/csv/csv_framer.h"
+
+#include <string.h>
+
+namespace {
+
+// The buffer holds the longest row and its CRLF; the rest makes reads large.
+constexpr size_t kBufferBytes = 2 * kCsvRowMax + 2;
+
+enum State : unsigned char { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
+
+const char kUtf16Reason[] =
+    "the file is UTF-16 text (its byte-order mark says so), not UTF-8: save it as CSV UTF-8 (in the "
+    "spreadsheet: Save As, CSV UTF-8), or convert it, for example with iconv -f UTF-16 -t UTF-8";
+
+// Before the dialect is known, any of the three separates fields.
+bool IsSeparator(char c, CsvDialect dialect) {
+  if (dialect == CsvDialect::kDetect) return c == ',' || c == ';' || c == '\t';
+  return c == FieldSeparator(dialect);
+}
+
+bool AsciiEqualIgnoringCase(std::string_view a, const char* b) {
+  if (a.size() != strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+// "sep=," "sep=;" "sep=<TAB>": the hint a spreadsheet reads on a first line.
+bool IsSepLine(std::string_view text, CsvDialect* dialect) {
+  if (text.size() != 5 || !AsciiEqualIgnoringCase(text.substr(0, 4), "sep=")) return false;
+  switch (text[4]) {
+    case ',': *dialect = CsvDialect::kComma; return true;
+    case ';': *dialect = CsvDialect::kSemicolon; return true;
+    case '\t': *dialect = CsvDialect::kTab; return true;
+    default: return false;
+  }
+}
+
+// Reads once into the free end of the buffer, first moving the unframed
+// bytes to its front. False on a read error.
+bool ReadMore(CsvFramer* f, std::string* reason) {
+  if (f->skipping) f->begin = f->scan;  // a row too long is not kept
+  if (f->begin > 0) {
+    memmove(f->buffer.data(), f->buffer.data() + f->begin, f->have - f->begin);
+    f->scan -= f->begin;
+    f->have -= f->begin;
+    f->begin = 0;
+  }
+  const long long n = f->in.read(f->in.context, f->buffer.data() + f->have, f->buffer.size() - f->have, reason);
+  if (n < 0) return false;
+  if (n == 0) f->atEnd = true;
+  f->have += static_cast<size_t>(n);
+  f->bytesRead += n;
+  return true;
+}
+
+// The row that starts at begin and ends at end; next is past its line end.
+void EndRow(CsvFramer* f, size_t end, size_t next, FramedRow* row) {
+  row->row = f->row++;
+  row->line = f->line;
+  f->line += 1 + f->breaks;
+  if (f->skipping) {
+    row->kind = FramedKind::kTooLong;
+    row->text = f->excerpt;
+  } else {
+    row->kind = FramedKind::kRow;
+    row->text = std::string_view(f->buffer.data() + f->begin, end - f->begin);
+  }
+  f->begin = f->scan = next;
+  f->state = kFieldStart;
+  f->skipping = false;
+  f->crSeen = false;
+  f->breaks = 0;
+}
+
+// A whole row without quotes or CRs, found by memchr alone: the common row.
+bool FastRow(CsvFramer* f, FramedRow* row) {
+  if (f->scan != f->begin || f->state != kFieldStart || f->skipping) return false;
+  const char* data = f->buffer.data() + f->begin;
+  const size_t left = f->have - f->begin;
+  const char* nl = static_cast<const char*>(memchr(data, '\n', left < kCsvRowMax + 1 ? left : kCsvRowMax + 1));
+  if (!nl) return false;
+  const size_t length = static_cast<size_t>(nl - data);
+  if (memchr(data, '"', length) || memchr(data, '\r', length)) return false;
+  f->scan = f->begin + length;
+  EndRow(f, f->begin + length, f->begin + length + 1, row);
+  return true;
+}
+
+// Scans from f->scan; true when a row ended (then *row is set), false when
+// more bytes are needed (or, at the end of the input, none are left).
+bool ScanRow(CsvFramer* f, FramedRow* row) {
+  const char* const b = f->buffer.data();
+  size_t i = f->scan;
+  unsigned char state = f->state;
+  for (; i < f->have; ++i) {
+    const char c = b[i];
+    if (state == kQuoted) {
+      if (c == '"') state = kQuoteInQuoted;
+      else if (c == '\n') f->breaks += !f->crSeen;
+      else if (c == '\r') ++f->breaks;
+      f->crSeen = c == '\r';
+    } else if (c == '\n' || c == '\r') {
+      size_t next = i + 1;
+      if (c == '\r') {
+        if (next == f->have && !f->atEnd) break;  // an LF may follow
+        if (next < f->have && b[next] == '\n') ++next;
+      }
+      f->scan = i;
+      EndRow(f, i, next, row);
+      return true;
+    } else if (state == kQuoteInQuoted) {
+      state = c == '"' ? kQuoted : IsSeparator(c, f->dialect) ? kFieldStart : kUnquoted;
+    } else if (IsSeparator(c, f->dialect)) {
+      state = kFieldStart;
+    } else if (state == kFieldStart) {
+      if (c == '"') state = kQuoted;
+      else if (c != ' ') state = kUnquoted;
+    }
+    if (!f->skipping && i + 1 - f->begin > kCsvRowMax) {
+      f->skipping = true;
+      f->excerpt.assign(b + f->begin, kTooLongExcerpt);
+    }
+  }
+  f->scan = i;
+  f->state = state;
+  if (i == f->have && f->atEnd && (f->begin < f->have || f->skipping)) {
+    EndRow(f, f->have, f->have, row);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CsvDialect DetectDialect(std::string_view text) {
+  bool semicolon = false;
+  unsigned char state = kFieldStart;
+  for (const char c : text) {
+    if (state == kQuoted) {
+      if (c == '"') state = kQuoteInQuoted;
+      continue;
+    }
+    if (c == '\t') return CsvDialect::kTab;
+    const bool separator = c == ',' || c == ';';
+    if (state == kQuoteInQuoted && c == '"') state = kQuoted;
+    else if (separator) state = kFieldStart;
+    else if (state == kFieldStart && c == '"') state = kQuoted;
+    else if (state != kFieldStart || c != ' ') state = kUnquoted;
+    semicolon = semicolon || c == ';';
+  }
+  return semicolon ? CsvDialect::kSemicolon : CsvDialect::kComma;
+}
+
+void StartFraming(CsvFramer* f, ByteSource in, CsvDialect dialect) {
+  f->in = in;
+  f->dialect = dialect;
+  f->buffer.assign(kBufferBytes, '\0');
+  f->begin = f->scan = f->have = 0;
+  f->atEnd = f->started = f->sawRow = false;
+  f->state = kFieldStart;
+  f->skipping = f->crSeen = false;
+  f->breaks = 0;
+  f->row = f->line = 1;
+  f->bytesRead = 0;
+  f->excerpt.clear();
+}
+
+FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reason) {
+  for (;;) {
+    if (!f->started && (f->have >= 3 || f->atEnd)) {
+      f->started = true;
+      const char* data = f->buffer.data();
+      if (f->have >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) f->begin = f->scan = 3;
+      if (f->have - f->begin >= 2 &&
+          (memcmp(data + f->begin, "\xFF\xFE", 2) == 0 || memcmp(data + f->begin, "\xFE\xFF", 2) == 0)) {
+        *reason = kUtf16Reason;
+        f->begin = f->scan = f->have;
+        f->atEnd = true;
+        return FrameStep::kUtf16;
+      }
+    }
+    if (f->started && (FastRow(f, row) || ScanRow(f, row))) {
+      if (!f->sawRow && row->kind == FramedKind::kRow) {
+        CsvDialect hinted;
+        if (row->line == 1 && IsSepLine(row->text, &hinted)) {
+          if (f->dialect == CsvDialect::kDetect) f->dialect = hinted;
+          row->kind = FramedKind::kSepLine;
+          row->row = 0;
+          f->row = 1;
+          return FrameStep::kRow;
+        }
+        if (row->text.find_first_not_of(' ') != std::string_view::npos) {
+          f->sawRow = true;
+          if (f->dialect == CsvDialect::kDetect) f->dialect = DetectDialect(row->text);
+        }
+      } else {
+        f->sawRow = true;
+      }
+      return FrameStep::kRow;
+    }
+    if (f->atEnd) return FrameStep::kEnd;
+    if (!mayRead) return FrameStep::kNeedsRead;
+    if (!ReadMore(f, reason)) {
+      f->atEnd = true;
+      f->begin = f->scan = f->have;
+      return FrameStep::kReadError;
+    }
+  }
+}
