@@ -24,18 +24,22 @@ std::atomic<long long> progress_bytes{0}, progress_rows{0};
 
 struct RowRef {
   uint32_t offset, length;  // in the slot's input
-  uint32_t outEnd;          // in the slot's output, past the answer
   FramedKind kind;
   bool header;
-  bool computed;
   long long row, line;
 };
+
+// Past a row's answer in the slot's output; the top bit: the row was computed.
+constexpr uint32_t kComputedBit = 1u << 31;
 
 struct Slot {
   RowLayout layout;
   bool layoutReady;
   std::string input;
-  std::vector<RowRef> rows;
+  std::vector<RowRef> rows;  // framed one by one; or, with plainRows, none:
+  long long plainRows;       // input is that many lines ending in LF
+  long long firstRow, firstLine;  // of the plain lines
+  std::vector<uint32_t> outEnds;  // one per row answered
   std::string output, messages;
   long long computed, bad;
   long long linesAfter;  // lines framed when the slot was handed on
@@ -66,6 +70,8 @@ bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std:
 void ClearSlot(Slot& s) {
   s.input.clear();
   s.rows.clear();
+  s.plainRows = 0;
+  s.outEnds.clear();
   s.output.clear();
   s.messages.clear();
   s.computed = s.bad = 0;
@@ -139,7 +145,13 @@ bool FindDecimal(Batch& b, Slot& s) {
 bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   ClearSlot(s);
   bool more = true;
-  while (s.input.size() < kCsvSlotBytes && s.rows.size() < kCsvSlotRows && !stopping) {
+  std::string_view plain;
+  if (b.layoutReady && !b.decimalPending) {
+    s.firstRow = b.framer.row;
+    s.firstLine = b.framer.line;
+    if ((s.plainRows = NextPlainRows(&b.framer, kCsvSlotBytes, &plain)) > 0) s.input.assign(plain);
+  }
+  while (s.plainRows == 0 && s.input.size() < kCsvSlotBytes && s.rows.size() < kCsvSlotRows && !stopping) {
     FramedRow row;
     const FrameStep step = NextRow(&b.framer, &row, s.rows.empty() || b.decimalPending, &s.reason);
     if (step == FrameStep::kNeedsRead) break;
@@ -148,8 +160,8 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
       more = false;
       break;
     }
-    s.rows.push_back({static_cast<uint32_t>(s.input.size()), static_cast<uint32_t>(row.text.size()), 0, row.kind,
-                      false, false, row.row, row.line});
+    s.rows.push_back({static_cast<uint32_t>(s.input.size()), static_cast<uint32_t>(row.text.size()), row.kind,
+                      false, row.row, row.line});
     s.input.append(row.text);
     if (!b.layoutReady && row.kind == FramedKind::kRow && !IsBlank(row.text) && !SetLayout(b, row.text, s)) {
       more = false;
@@ -165,33 +177,51 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   return more;
 }
 
+// Answers one row; false when f failed (the slot then ends the batch there).
+bool Answer(Batch& b, Slot& s, const FramedRow& row, bool header) {
+  uint32_t computed = 0;
+  if (row.kind == FramedKind::kSepLine || !s.layoutReady) {
+    s.output.append(row.text);
+    s.output += '\n';
+  } else if (header) {
+    AnswerHeader(s.layout, row.text, &s.output);
+  } else {
+    const bool say = s.bad < kCsvReportedBadRows && b.reported.load(std::memory_order_relaxed) < kCsvReportedBadRows;
+    const RowOutcome o = AnswerRow(s.layout, row, b.f, b.context, &s.output, say ? &s.messages : nullptr);
+    if (o == RowOutcome::kFailed) {
+      s.end = BatchEnd::kEvaluationFailed;
+      s.linesAfter = row.line - 1;
+      return false;
+    }
+    s.computed += o == RowOutcome::kComputed;
+    s.bad += o == RowOutcome::kBad;
+    if (o == RowOutcome::kComputed) computed = kComputedBit;
+  }
+  s.outEnds.push_back(static_cast<uint32_t>(s.output.size()) | computed);
+  return true;
+}
+
 // Answers the slot's rows; false when f failed (the slot ends the batch).
 bool Map(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
-  s.output.reserve(s.input.size() + s.rows.size() * (kShortestMax + 16));
+  const size_t rows = s.plainRows ? static_cast<size_t>(s.plainRows) : s.rows.size();
+  s.output.reserve(s.input.size() + rows * (kShortestMax + 16));
+  s.outEnds.reserve(rows);
   const std::string_view input(s.input);
+  if (s.plainRows) {
+    size_t at = 0;
+    for (long long i = 0; i < s.plainRows; ++i) {
+      if ((i & 255) == 255 && stopping) return true;
+      const size_t nl = input.find('\n', at);
+      if (!Answer(b, s, {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i}, false))
+        return false;
+      at = nl + 1;
+    }
+    return true;
+  }
   for (size_t i = 0; i < s.rows.size(); ++i) {
     if ((i & 255) == 255 && stopping) return true;
-    RowRef& r = s.rows[i];
-    const FramedRow row = {r.kind, input.substr(r.offset, r.length), r.row, r.line};
-    if (r.kind == FramedKind::kSepLine || !s.layoutReady) {
-      s.output.append(row.text);
-      s.output += '\n';
-    } else if (r.header) {
-      AnswerHeader(s.layout, row.text, &s.output);
-    } else {
-      const bool say = s.bad < kCsvReportedBadRows && b.reported.load(std::memory_order_relaxed) < kCsvReportedBadRows;
-      const RowOutcome o = AnswerRow(s.layout, row, b.f, b.context, &s.output, say ? &s.messages : nullptr);
-      if (o == RowOutcome::kFailed) {
-        s.rows.resize(i);
-        s.end = BatchEnd::kEvaluationFailed;
-        s.linesAfter = r.line - 1;
-        return false;
-      }
-      s.computed += o == RowOutcome::kComputed;
-      s.bad += o == RowOutcome::kBad;
-      r.computed = o == RowOutcome::kComputed;
-    }
-    r.outEnd = static_cast<uint32_t>(s.output.size());
+    const RowRef& r = s.rows[i];
+    if (!Answer(b, s, {r.kind, input.substr(r.offset, r.length), r.row, r.line}, r.header)) return false;
   }
   return true;
 }
@@ -223,10 +253,10 @@ bool WriteAnswers(Batch& b, const Slot& s) {
     return true;
   }
   size_t whole = 0;
-  for (const RowRef& r : s.rows) {
-    if (r.outEnd > written) break;
-    whole = r.outEnd;
-    b.result.rows += r.computed;
+  for (const uint32_t e : s.outEnds) {
+    if ((e & ~kComputedBit) > written) break;
+    whole = e & ~kComputedBit;
+    b.result.rows += (e & kComputedBit) != 0;
   }
   if (whole < written && b.out.takeBack) b.out.takeBack(b.out.context, written - whole);
   b.result.end = BatchEnd::kWriteError;
@@ -243,7 +273,7 @@ bool Drain(Batch& b, Slot& s) {
   SayBadRows(b, s);
   b.result.badRows += s.bad;
   b.result.lines = s.linesAfter;
-  progress_rows.fetch_add(static_cast<long long>(s.rows.size()), std::memory_order_relaxed);
+  progress_rows.fetch_add(static_cast<long long>(s.outEnds.size()), std::memory_order_relaxed);
   if (!written) return false;
   if (s.end != BatchEnd::kComplete) {
     b.result.end = s.end;

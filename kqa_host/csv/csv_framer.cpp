@@ -1,5 +1,6 @@
 #include "kqa_host/csv/csv_framer.h"
 
+#include <stdint.h>
 #include <string.h>
 
 namespace {
@@ -135,7 +136,49 @@ bool ScanRow(CsvFramer* f, FramedRow* row) {
   return false;
 }
 
+const char* LastLineEnd(const char* begin, const char* end) {
+  for (const char* c = end; c > begin; --c)
+    if (c[-1] == '\n') return c - 1;
+  return nullptr;
+}
+
+// LFs, eight bytes at a time: a byte is zero in x ^ LFs where it was an LF.
+long long CountLineEnds(const char* data, size_t size) {
+  const uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kLf = 0x0A0A0A0A0A0A0A0AULL;
+  long long n = 0;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t x;
+    memcpy(&x, data + i, 8);
+    x ^= kLf;
+    const uint64_t nonzero = (((x & kLow7) + kLow7) | x) & ~kLow7;
+    n += __builtin_popcountll(~nonzero & ~kLow7);
+  }
+  for (; i < size; ++i) n += data[i] == '\n';
+  return n;
+}
+
 }  // namespace
+
+long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block) {
+  if (!f->started || !f->sawRow || f->scan != f->begin || f->state != kFieldStart || f->skipping) return 0;
+  const char* const data = f->buffer.data() + f->begin;
+  const size_t left = f->have - f->begin;
+  const char* end = LastLineEnd(data, data + (left < maxBytes ? left : maxBytes));
+  if (!end) return 0;
+  // Cut before the line of the first quote or CR.
+  for (const char c : {'"', '\r'}) {
+    const char* at = static_cast<const char*>(memchr(data, c, static_cast<size_t>(end - data)));
+    if (at && !(end = LastLineEnd(data, at))) return 0;
+  }
+  const size_t size = static_cast<size_t>(end + 1 - data);
+  *block = std::string_view(data, size);
+  const long long rows = CountLineEnds(data, size);
+  f->begin = f->scan = f->begin + size;
+  f->row += rows;
+  f->line += rows;
+  return rows;
+}
 
 CsvDialect DetectDialect(std::string_view text) {
   bool semicolon = false;

@@ -55,6 +55,13 @@ void StartFraming(CsvFramer* f, ByteSource in, CsvDialect dialect);
 // kReadError and kUtf16 carry the reason.
 FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reason);
 
+// Whole rows that need no framing, from those in hand: lines ending in LF,
+// without quotes or CRs, none too long, at most maxBytes of them (less than
+// kCsvRowMax). *block holds them, each with its LF; the count of rows, 0 when
+// the next row is not such a line or not in hand. Only once the first row
+// that is not blank has been framed.
+long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block);
+
 // A framer's dialect as a first row shows it, outside quotes: a tab, else a
 // semicolon, else a comma.
 CsvDialect DetectDialect(std::string_view row);
