@@ -26,6 +26,7 @@ struct RowRef {
   uint32_t offset, length;  // in the slot's input
   FramedKind kind;
   bool header;
+  bool beforeHeader;  // blank, before the first row that is not: echoed
   long long row, line;
 };
 
@@ -40,6 +41,7 @@ struct Slot {
   long long plainRows;       // input is that many lines ending in LF
   long long firstRow, firstLine;  // of the plain lines
   std::vector<uint32_t> outEnds;  // one per row answered
+  bool byteOrderMark;             // the input's, answered before the first row
   std::string output, messages;
   long long computed, bad;
   long long linesAfter;  // lines framed when the slot was handed on
@@ -57,7 +59,8 @@ struct Batch {
   CsvFramer framer;
   RowLayout layout;
   bool layoutReady = false;
-  bool decimalPending = false;  // a tab file's decimal separator, found from its first slot
+  bool decimalPending = false;
+  bool firstSlot = true;  // a tab file's decimal separator, found from its first slot
   std::string note;             // said once, before the first rows
 
   // The writer's; workers read reported.
@@ -72,6 +75,7 @@ void ClearSlot(Slot& s) {
   s.rows.clear();
   s.plainRows = 0;
   s.outEnds.clear();
+  s.byteOrderMark = false;
   s.output.clear();
   s.messages.clear();
   s.computed = s.bad = 0;
@@ -161,7 +165,7 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
       break;
     }
     s.rows.push_back({static_cast<uint32_t>(s.input.size()), static_cast<uint32_t>(row.text.size()), row.kind,
-                      false, row.row, row.line});
+                      false, !b.layoutReady && row.kind == FramedKind::kRow && IsBlank(row.text), row.row, row.line});
     s.input.append(row.text);
     if (!b.layoutReady && row.kind == FramedKind::kRow && !IsBlank(row.text) && !SetLayout(b, row.text, s)) {
       more = false;
@@ -172,22 +176,27 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   if (s.end == BatchEnd::kRefused) s.rows.clear();  // nothing is answered
   s.layout = b.layout;
   s.layoutReady = b.layoutReady;
+  s.byteOrderMark = b.firstSlot && b.framer.byteOrderMark && s.end != BatchEnd::kRefused;
+  b.firstSlot = false;
   s.linesAfter = b.framer.line - 1;
   progress_bytes.store(b.framer.bytesRead, std::memory_order_relaxed);
   return more;
 }
 
 // Answers one row; false when f failed (the slot then ends the batch there).
-bool Answer(Batch& b, Slot& s, const FramedRow& row, bool header) {
+bool Answer(Batch& b, Slot& s, const FramedRow& row, bool header, bool echo) {
   uint32_t computed = 0;
-  if (row.kind == FramedKind::kSepLine || !s.layoutReady) {
+  if (echo || row.kind == FramedKind::kSepLine || (!s.layoutReady && row.kind == FramedKind::kRow)) {
     s.output.append(row.text);
     s.output += '\n';
   } else if (header) {
     AnswerHeader(s.layout, row.text, &s.output);
   } else {
     const bool say = s.bad < kCsvReportedBadRows && b.reported.load(std::memory_order_relaxed) < kCsvReportedBadRows;
-    const RowOutcome o = AnswerRow(s.layout, row, b.f, b.context, &s.output, say ? &s.messages : nullptr);
+    // A row too long before any other: in the layout of a file of two columns.
+    static const RowLayout kNoLayout = {CsvDialect::kComma, ',', DecimalMark::kPoint, 0, 1, 2, false, "kappa", "tempt"};
+    const RowOutcome o = AnswerRow(s.layoutReady ? s.layout : kNoLayout, row, b.f, b.context, &s.output,
+                                   say ? &s.messages : nullptr);
     if (o == RowOutcome::kFailed) {
       s.end = BatchEnd::kEvaluationFailed;
       s.linesAfter = row.line - 1;
@@ -206,13 +215,14 @@ bool Map(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   const size_t rows = s.plainRows ? static_cast<size_t>(s.plainRows) : s.rows.size();
   s.output.reserve(s.input.size() + rows * (kShortestMax + 16));
   s.outEnds.reserve(rows);
+  if (s.byteOrderMark) s.output = "\xEF\xBB\xBF";
   const std::string_view input(s.input);
   if (s.plainRows) {
     size_t at = 0;
     for (long long i = 0; i < s.plainRows; ++i) {
       if ((i & 255) == 255 && stopping) return true;
       const size_t nl = input.find('\n', at);
-      if (!Answer(b, s, {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i}, false))
+      if (!Answer(b, s, {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i}, false, false))
         return false;
       at = nl + 1;
     }
@@ -221,7 +231,7 @@ bool Map(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   for (size_t i = 0; i < s.rows.size(); ++i) {
     if ((i & 255) == 255 && stopping) return true;
     const RowRef& r = s.rows[i];
-    if (!Answer(b, s, {r.kind, input.substr(r.offset, r.length), r.row, r.line}, r.header)) return false;
+    if (!Answer(b, s, {r.kind, input.substr(r.offset, r.length), r.row, r.line}, r.header, r.beforeHeader && !r.header)) return false;
   }
   return true;
 }

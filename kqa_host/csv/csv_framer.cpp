@@ -204,7 +204,7 @@ void StartFraming(CsvFramer* f, ByteSource in, CsvDialect dialect) {
   f->dialect = dialect;
   f->buffer.assign(kBufferBytes, '\0');
   f->begin = f->scan = f->have = 0;
-  f->atEnd = f->started = f->sawRow = false;
+  f->atEnd = f->started = f->sawRow = f->byteOrderMark = false;
   f->state = kFieldStart;
   f->skipping = f->crSeen = false;
   f->breaks = 0;
@@ -218,7 +218,10 @@ FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reaso
     if (!f->started && (f->have >= 3 || f->atEnd)) {
       f->started = true;
       const char* data = f->buffer.data();
-      if (f->have >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) f->begin = f->scan = 3;
+      if (f->have >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        f->begin = f->scan = 3;
+        f->byteOrderMark = true;
+      }
       if (f->have - f->begin >= 2 &&
           (memcmp(data + f->begin, "\xFF\xFE", 2) == 0 || memcmp(data + f->begin, "\xFE\xFF", 2) == 0)) {
         *reason = kUtf16Reason;
@@ -228,9 +231,9 @@ FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reaso
       }
     }
     if (f->started && (FastRow(f, row) || ScanRow(f, row))) {
-      if (!f->sawRow && row->kind == FramedKind::kRow) {
+      if (!f->sawRow) {
         CsvDialect hinted;
-        if (row->line == 1 && IsSepLine(row->text, &hinted)) {
+        if (row->kind == FramedKind::kRow && row->line == 1 && IsSepLine(row->text, &hinted)) {
           if (f->dialect == CsvDialect::kDetect) f->dialect = hinted;
           row->kind = FramedKind::kSepLine;
           row->row = 0;
@@ -241,8 +244,6 @@ FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reaso
           f->sawRow = true;
           if (f->dialect == CsvDialect::kDetect) f->dialect = DetectDialect(row->text);
         }
-      } else {
-        f->sawRow = true;
       }
       return FrameStep::kRow;
     }

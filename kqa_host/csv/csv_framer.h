@@ -40,6 +40,7 @@ struct CsvFramer {
   std::vector<char> buffer;
   size_t begin, scan, have;  // buffer[begin, have): not yet framed; scan: framed up to
   bool atEnd, started, sawRow;
+  bool byteOrderMark;    // the input began with UTF-8's
   unsigned char state;   // of the field being scanned
   bool skipping;         // inside a row too long
   bool crSeen;           // the byte before scan was a CR inside quotes
