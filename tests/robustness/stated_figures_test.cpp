@@ -1,8 +1,9 @@
 // The figures the texts of the tree state (README, install guide, sheets,
 // chart, help texts) against the code's: a kappa stated "about", "≈", "kappa
 // =" or as a chart's line must be the code's figure rounded to the digits
-// the text gives. Every text file of the tree is read, wherever it lies. And
-// the README's search settings and examples are the code's.
+// the text gives. Every text file of the tree is read, wherever it lies. The
+// README's search settings and examples are the code's, and so are the
+// figures the batch's manual marks.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -123,21 +124,44 @@ TEST(StatedFigures, ReadmeSearchSettingsAndExamplesAreTheCodes) {
   EXPECT_GT(examples, 0);
 }
 
-// The host program's limits as the README gives them, from the code.
-TEST(StatedFigures, ReadmeHostProgramLimitsAreTheCodes) {
-  const std::string readme = ReadFile(fs::path(KQA_SOURCE_DIR) / "README.md");
-  for (std::string s : Captures(readme, "A row holds at most ([0-9,]+) bytes")) {
-    s.erase(std::remove(s.begin(), s.end(), ','), s.end());
-    ExpectFigure(s, kCsvRowMax);
+// The batch's figures as its manual states them. Each figure carries a
+// marker naming the code's constant, `1,048,576<!--=kCsvRowMax-->`, so that
+// the prose around it may change freely: every marker names a constant of
+// the table, states its value, and every constant of the table is stated.
+TEST(StatedFigures, TheBatchManualsMarkedFiguresAreTheCodes) {
+  const struct {
+    const char* name;
+    double value;
+  } kFigures[] = {
+      {"kCsvRowMax", static_cast<double>(kCsvRowMax)},
+      {"kCsvMaxThreads", kCsvMaxThreads},
+      {"kCsvSlotKiB", kCsvSlotBytes / 1024.0},
+      {"kCsvReportedBadRows", static_cast<double>(kCsvReportedBadRows)},
+      {"kSafeExcerptBytes", static_cast<double>(kSafeExcerptBytes)},
+  };
+  const std::string manual = ReadFile(fs::path(KQA_SOURCE_DIR) / "docs" / "batch.md");
+  const std::regex marked("([0-9][0-9,]*(\\.[0-9]+)?)( kB)?<!--=([A-Za-z0-9]+)-->");
+  std::vector<std::string> stated;
+  for (std::sregex_iterator m(manual.begin(), manual.end(), marked), last; m != last; ++m) {
+    std::string figure = (*m)[1];
+    figure.erase(std::remove(figure.begin(), figure.end(), ','), figure.end());
+    const std::string name = (*m)[4];
+    bool known = false;
+    for (const auto& f : kFigures) {
+      if (name != f.name) continue;
+      known = true;
+      ExpectFigure(figure, f.value);
+    }
+    EXPECT_TRUE(known) << "docs/batch.md marks a figure with " << name << ", which names no constant";
+    stated.push_back(name);
   }
-  for (const std::string& s : Captures(readme, "workers \\(1 to ([0-9]+);"))
-    ExpectFigure(s, kCsvMaxThreads);
-  for (const std::string& s : Captures(readme, "slots of whole lines \\(([0-9]+) kB\\)"))
-    ExpectFigure(s, kCsvSlotBytes / 1024.0);
-  for (const std::string& s : Captures(readme, "[Tt]he first ([0-9]+) (bad rows are reported|are named)"))
-    ExpectFigure(s, static_cast<double>(kCsvReportedBadRows));
-  for (const std::string& s : Captures(readme, "over ([0-9]+) bytes is cut"))
-    ExpectFigure(s, kSafeExcerptBytes);
+  for (const auto& f : kFigures)
+    EXPECT_NE(std::find(stated.begin(), stated.end(), f.name), stated.end())
+        << "docs/batch.md states no figure marked " << f.name;
+  // A marker the pattern above misses (a figure not right before it) is no check.
+  size_t markers = 0;
+  for (size_t at = 0; (at = manual.find("<!--=", at)) != std::string::npos; ++at) ++markers;
+  EXPECT_EQ(markers, stated.size()) << "a marker in docs/batch.md without its figure right before it";
 }
 
 }  // namespace
