@@ -60,7 +60,7 @@ struct Batch {
   RowLayout layout;
   bool layoutReady = false;
   bool decimalPending = false;
-  bool firstSlot = true;  // a tab file's decimal separator, found from its first slot
+  bool byteOrderMarkAnswered = false;  // a tab file's decimal separator, found from its first slot
   std::string note;             // said once, before the first rows
 
   // The writer's; workers read reported.
@@ -176,8 +176,8 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   if (s.end == BatchEnd::kRefused) s.rows.clear();  // nothing is answered
   s.layout = b.layout;
   s.layoutReady = b.layoutReady;
-  s.byteOrderMark = b.firstSlot && b.framer.byteOrderMark && s.end != BatchEnd::kRefused;
-  b.firstSlot = false;
+  s.byteOrderMark = !b.byteOrderMarkAnswered && b.framer.byteOrderMark && (!s.rows.empty() || s.plainRows);
+  b.byteOrderMarkAnswered = b.byteOrderMarkAnswered || s.byteOrderMark;
   s.linesAfter = b.framer.line - 1;
   progress_bytes.store(b.framer.bytesRead, std::memory_order_relaxed);
   return more;

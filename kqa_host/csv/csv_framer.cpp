@@ -158,6 +158,21 @@ long long CountLineEnds(const char* data, size_t size) {
   return n;
 }
 
+// Whether the first bytes tell the byte-order marks (UTF-8's, and UTF-16's
+// after it or alone) apart from text, as soon as they can.
+bool KnowsTheStart(const char* data, size_t have) {
+  const auto could_be = [&](const char* mark, size_t from, size_t size) {
+    for (size_t i = from; i < from + size && i < have; ++i)
+      if (data[i] != mark[i - from]) return false;
+    return true;
+  };
+  const bool utf8 = could_be("\xEF\xBB\xBF", 0, 3);
+  if (utf8 && have < 3) return false;
+  const size_t from = utf8 ? 3 : 0;
+  const bool utf16 = could_be("\xFF\xFE", from, 2) || could_be("\xFE\xFF", from, 2);
+  return !utf16 || have >= from + 2;
+}
+
 }  // namespace
 
 long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block) {
@@ -215,7 +230,7 @@ void StartFraming(CsvFramer* f, ByteSource in, CsvDialect dialect) {
 
 FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reason) {
   for (;;) {
-    if (!f->started && (f->have >= 3 || f->atEnd)) {
+    if (!f->started && (f->atEnd || KnowsTheStart(f->buffer.data(), f->have))) {
       f->started = true;
       const char* data = f->buffer.data();
       if (f->have >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
