@@ -142,17 +142,25 @@ const char* LastLineEnd(const char* begin, const char* end) {
   return nullptr;
 }
 
-// LFs, eight bytes at a time: a byte is zero in x ^ LFs where it was an LF.
+// LFs, eight bytes at a time: a byte is zero in x ^ LFs where it was an LF,
+// and each such byte adds one in its lane of sums, folded before a lane can
+// pass 255.
 long long CountLineEnds(const char* data, size_t size) {
   const uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kLf = 0x0A0A0A0A0A0A0A0AULL;
+  const uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL, kOnes16 = 0x0001000100010001ULL;
   long long n = 0;
   size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t x;
-    memcpy(&x, data + i, 8);
-    x ^= kLf;
-    const uint64_t nonzero = (((x & kLow7) + kLow7) | x) & ~kLow7;
-    n += __builtin_popcountll(~nonzero & ~kLow7);
+  while (i + 8 <= size) {
+    uint64_t lanes = 0;
+    for (int k = 0; k < 255 && i + 8 <= size; ++k, i += 8) {
+      uint64_t x;
+      memcpy(&x, data + i, 8);
+      x ^= kLf;
+      const uint64_t nonzero = (((x & kLow7) + kLow7) | x) & ~kLow7;
+      lanes += (~nonzero & ~kLow7) >> 7;
+    }
+    const uint64_t pairs = (lanes & kEvenBytes) + (lanes >> 8 & kEvenBytes);  // four lanes of 16 bits
+    n += static_cast<long long>((pairs * kOnes16) >> 48);
   }
   for (; i < size; ++i) n += data[i] == '\n';
   return n;
