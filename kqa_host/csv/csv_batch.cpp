@@ -145,7 +145,10 @@ bool FindDecimal(Batch& b, Slot& s) {
 }
 
 // Whole rows into a slot, as many as are in hand without another read (one
-// read when the slot is still empty); false when the slot is the last.
+// read when the slot is still empty). Before the first row that is not blank
+// it reads on, so that a refusal comes before any output (unless a slot's
+// worth of blank lines comes first); so it does while a tab file's decimal
+// separator is still to be found. False when the slot is the last.
 bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   ClearSlot(s);
   bool more = true;
@@ -157,7 +160,7 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   }
   while (s.plainRows == 0 && s.input.size() < kCsvSlotBytes && s.rows.size() < kCsvSlotRows && !stopping) {
     FramedRow row;
-    const FrameStep step = NextRow(&b.framer, &row, s.rows.empty() || b.decimalPending, &s.reason);
+    const FrameStep step = NextRow(&b.framer, &row, s.rows.empty() || !b.layoutReady || b.decimalPending, &s.reason);
     if (step == FrameStep::kNeedsRead) break;
     if (step != FrameStep::kRow) {
       if (step != FrameStep::kEnd) s.end = BatchEnd::kReadError;
