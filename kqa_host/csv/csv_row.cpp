@@ -128,7 +128,7 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
     *out += '\n';
     if (message)
       *message += Where(row) + ": a row longer than " + std::to_string(kCsvRowMax) + " bytes: '" +
-                  SafeExcerpt(row.text) + "...'\n";
+                  SafeExcerpt(row.text.substr(0, kSafeExcerptBytes)) + "...'\n";
     return RowOutcome::kBad;
   }
   std::string_view kappa_field, tempt_field;
