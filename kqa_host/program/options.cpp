@@ -11,7 +11,7 @@ const char kHostUsage[] =
     "       kqa_host [--threads N] [--dialect D] --csv FILE    (FILE '-' reads standard input)\n"
     "  no arguments: a table of representative cases\n"
     "  KAPPA TEMPT ...: T50 for each pair\n"
-    "  --csv: a table in, the same table with a column t50 added out, as the rows are computed\n"
+    "  --csv: a table in; out, as its rows are computed, the same table with a column t50 added\n"
     "  --threads N: evaluate on N threads, 1 to 64 (default: one per core)\n"
     "  --dialect D: comma (1.5,2), semicolon (1,5;2: decimal commas) or tab; by default\n"
     "    from a first line sep=X, else the first row (a tab, else a semicolon, else a comma,\n"
