@@ -38,9 +38,10 @@ struct CsvBatchOptions {
   int threads = 1;          // 1 to kCsvMaxThreads
 };
 
-// Per slot of a ring of threads + 3, up to kCsvSlotBytes of rows (or
-// kCsvSlotRows rows) and their answers, and one row of up to kCsvRowMax:
-// some 2 MB per slot at most.
+// Per slot of a ring of threads + 3: up to kCsvSlotBytes of rows (or
+// kCsvSlotRows rows framed one by one) and one more row of up to kCsvRowMax,
+// their answers and their places: under 1 MB for rows of ordinary length,
+// some 3 MB at most.
 constexpr size_t kCsvSlotBytes = 1 << 18;
 constexpr size_t kCsvSlotRows = 8192;
 constexpr int kCsvMaxThreads = 64;
