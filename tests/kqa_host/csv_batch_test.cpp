@@ -176,8 +176,12 @@ TEST(CsvBatch, TheColumnsComeFromTheHeaderOrAreRefused) {
   };
   for (const Case& c : cases) {
     CsvBatchOptions options;
-    if (c.kappa) ASSERT_TRUE(ParseColumnAsked(c.kappa, &options.kappa));
-    if (c.tempt) ASSERT_TRUE(ParseColumnAsked(c.tempt, &options.tempt));
+    if (c.kappa) {
+      ASSERT_TRUE(ParseColumnAsked(c.kappa, &options.kappa));
+    }
+    if (c.tempt) {
+      ASSERT_TRUE(ParseColumnAsked(c.tempt, &options.tempt));
+    }
     const BatchRun r = Batch(c.input, options);
     EXPECT_EQ(r.out, c.out) << c.input;
     if (c.refused) {
