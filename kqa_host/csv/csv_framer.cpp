@@ -1,5 +1,6 @@
 #include "kqa_host/csv/csv_framer.h"
 
+#include <emmintrin.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -142,28 +143,32 @@ const char* LastLineEnd(const char* begin, const char* end) {
   return nullptr;
 }
 
-// LFs, eight bytes at a time: a byte is zero in x ^ LFs where it was an LF,
-// and each such byte adds one in its lane of sums, folded before a lane can
-// pass 255.
-long long CountLineEnds(const char* data, size_t size) {
-  const uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kLf = 0x0A0A0A0A0A0A0A0AULL;
-  const uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL, kOnes16 = 0x0001000100010001ULL;
+// Over data[0, size): the place of the first quote or CR (size when none),
+// and the LFs before it; sixteen bytes at a time in SSE2 registers (both
+// builds have them), the LFs summed in byte lanes folded before one can pass
+// 255.
+size_t ScanPlain(const char* data, size_t size, long long* lineEnds) {
+  const __m128i lf = _mm_set1_epi8('\n'), quote = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r');
   long long n = 0;
   size_t i = 0;
-  while (i + 8 <= size) {
-    uint64_t lanes = 0;
-    for (int k = 0; k < 255 && i + 8 <= size; ++k, i += 8) {
-      uint64_t x;
-      memcpy(&x, data + i, 8);
-      x ^= kLf;
-      const uint64_t nonzero = (((x & kLow7) + kLow7) | x) & ~kLow7;
-      lanes += (~nonzero & ~kLow7) >> 7;
+  bool special = false;
+  while (i + 16 <= size && !special) {
+    __m128i lanes = _mm_setzero_si128();
+    const size_t stop = size - i > 255 * 16 ? i + 255 * 16 : size;
+    for (; i + 16 <= stop; i += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, cr)))) {
+        special = true;
+        break;
+      }
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(x, lf));
     }
-    const uint64_t pairs = (lanes & kEvenBytes) + (lanes >> 8 & kEvenBytes);  // four lanes of 16 bits
-    n += static_cast<long long>((pairs * kOnes16) >> 48);
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    n += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
   }
-  for (; i < size; ++i) n += data[i] == '\n';
-  return n;
+  for (; i < size && data[i] != '"' && data[i] != '\r'; ++i) n += data[i] == '\n';
+  *lineEnds = n;
+  return i;
 }
 
 // Whether the first bytes tell the byte-order marks (UTF-8's, and UTF-16's
@@ -190,13 +195,15 @@ long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block) 
   const char* end = LastLineEnd(data, data + (left < maxBytes ? left : maxBytes));
   if (!end) return 0;
   // Cut before the line of the first quote or CR.
-  for (const char c : {'"', '\r'}) {
-    const char* at = static_cast<const char*>(memchr(data, c, static_cast<size_t>(end - data)));
-    if (at && !(end = LastLineEnd(data, at))) return 0;
+  size_t size = static_cast<size_t>(end + 1 - data);
+  long long rows = 0;
+  const size_t special = ScanPlain(data, size, &rows);
+  if (special < size) {
+    if (!(end = LastLineEnd(data, data + special))) return 0;
+    size = static_cast<size_t>(end + 1 - data);
+    ScanPlain(data, size, &rows);
   }
-  const size_t size = static_cast<size_t>(end + 1 - data);
   *block = std::string_view(data, size);
-  const long long rows = CountLineEnds(data, size);
   f->begin = f->scan = f->begin + size;
   f->row += rows;
   f->line += rows;
