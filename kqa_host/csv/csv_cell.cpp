@@ -54,27 +54,23 @@ std::string_view CellContent(std::string_view field) {
 
 CellRead ReadCell(std::string_view s, DecimalMark mark, double* out) {
   if (s.empty()) return CellRead::kEmpty;
-  const char other = mark == DecimalMark::kComma ? '.' : ',';
-  const void* other_at = memchr(s.data(), other, s.size());
   CellRead read = CellRead::kText;
-  if (!other_at) {
-    if (mark == DecimalMark::kPoint) {
-      read = FromNumberRead(ReadDecimal(s.data(), s.data() + s.size(), out));
+  if (mark == DecimalMark::kPoint) {  // a comma is no part of a number: the reader refuses it
+    read = FromNumberRead(ReadDecimal(s.data(), s.data() + s.size(), out));
+  } else if (!memchr(s.data(), '.', s.size())) {
+    // The comma made a point; a cell of many digits is read from a copy.
+    char small[64];
+    std::string large;
+    char* copy = small;
+    if (s.size() > sizeof small) {
+      large.assign(s);
+      copy = large.data();
     } else {
-      // The comma made a point; a cell of many digits is read from a copy.
-      char small[64];
-      std::string large;
-      char* copy = small;
-      if (s.size() > sizeof small) {
-        large.assign(s);
-        copy = large.data();
-      } else {
-        memcpy(small, s.data(), s.size());
-      }
-      char* comma = static_cast<char*>(memchr(copy, ',', s.size()));
-      if (comma && !memchr(comma + 1, ',', s.size() - static_cast<size_t>(comma + 1 - copy))) *comma = '.';
-      read = FromNumberRead(ReadDecimal(copy, copy + s.size(), out));
+      memcpy(small, s.data(), s.size());
     }
+    char* comma = static_cast<char*>(memchr(copy, ',', s.size()));
+    if (comma && !memchr(comma + 1, ',', s.size() - static_cast<size_t>(comma + 1 - copy))) *comma = '.';
+    read = FromNumberRead(ReadDecimal(copy, copy + s.size(), out));
   }
   if (read != CellRead::kText) return read;
   if (s.back() == '%') return CellRead::kPercentage;
