@@ -156,9 +156,21 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   if (b.layoutReady && !b.decimalPending) {
     s.firstRow = b.framer.row;
     s.firstLine = b.framer.line;
-    if ((s.plainRows = NextPlainRows(&b.framer, kCsvSlotBytes, &plain)) > 0) s.input.assign(plain);
+    long long plain_rows;
+    while ((plain_rows = NextPlainRows(&b.framer, kCsvSlotBytes, &plain)) < 0 && !stopping) {
+      if (!ReadMoreBytes(&b.framer, &s.reason)) {
+        s.end = BatchEnd::kReadError;
+        plain_rows = 0;
+        more = false;
+        break;
+      }
+    }
+    if (plain_rows > 0) {
+      s.plainRows = plain_rows;
+      s.input.assign(plain);
+    }
   }
-  while (s.plainRows == 0 && s.input.size() < kCsvSlotBytes && s.rows.size() < kCsvSlotRows && !stopping) {
+  while (more && s.plainRows == 0 && s.input.size() < kCsvSlotBytes && s.rows.size() < kCsvSlotRows && !stopping) {
     FramedRow row;
     const FrameStep step = NextRow(&b.framer, &row, s.rows.empty() || !b.layoutReady || b.decimalPending, &s.reason);
     if (step == FrameStep::kNeedsRead) break;
@@ -325,7 +337,8 @@ CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSin
   stages.map = [&b](Slot& s, const std::atomic<bool>& stopping) { return Map(b, s, stopping); };
   stages.drain = [&b](Slot& s) { return Drain(b, s); };
   stages.interrupted = [] { return interrupt_requested.load(); };
-  if (RunOrderedMap(std::move(stages), threads, threads + 3) == MapEnd::kInterrupted)
+  // Two slots a worker, so that one slow slot holds none of the others up.
+  if (RunOrderedMap(std::move(stages), threads, 2 * threads + 2) == MapEnd::kInterrupted)
     b.result.end = BatchEnd::kInterrupted;
   if (b.result.badRows > kCsvReportedBadRows)
     Say(b, "... and " + std::to_string(b.result.badRows - kCsvReportedBadRows) + " more bad rows (only the first " +

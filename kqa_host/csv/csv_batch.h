@@ -38,7 +38,8 @@ struct CsvBatchOptions {
   int threads = 1;          // 1 to kCsvMaxThreads
 };
 
-// Per slot of a ring of threads + 3: up to kCsvSlotBytes of rows (or
+// Per slot of a ring of 2 threads + 2 (room for every worker to go on while
+// the slot before theirs is still being worked on): up to kCsvSlotBytes of rows (or
 // kCsvSlotRows rows framed one by one) and one more row of up to kCsvRowMax,
 // their answers and their places: under 1 MB for rows of ordinary length,
 // some 3 MB at most.

@@ -193,7 +193,7 @@ long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block) 
   const char* const data = f->buffer.data() + f->begin;
   const size_t left = f->have - f->begin;
   const char* end = LastLineEnd(data, data + (left < maxBytes ? left : maxBytes));
-  if (!end) return 0;
+  if (!end) return left < maxBytes && !f->atEnd ? -1 : 0;
   // Cut before the line of the first quote or CR.
   size_t size = static_cast<size_t>(end + 1 - data);
   long long rows = 0;
@@ -208,6 +208,13 @@ long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block) 
   f->row += rows;
   f->line += rows;
   return rows;
+}
+
+bool ReadMoreBytes(CsvFramer* f, std::string* reason) {
+  if (ReadMore(f, reason)) return true;
+  f->atEnd = true;
+  f->begin = f->scan = f->have;
+  return false;
 }
 
 CsvDialect DetectDialect(std::string_view text) {

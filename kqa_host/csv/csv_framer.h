@@ -59,9 +59,12 @@ FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reaso
 // Whole rows that need no framing, from those in hand: lines ending in LF,
 // without quotes or CRs, none too long, at most maxBytes of them (less than
 // kCsvRowMax). *block holds them, each with its LF; the count of rows, 0 when
-// the next row is not such a line or not in hand. Only once the first row
-// that is not blank has been framed.
+// the next row is not such a line, -1 when no whole line is in hand but more
+// bytes may come (then ReadMoreBytes). Only once the first row that is not
+// blank has been framed.
 long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block);
+// Reads once more into the framer; false on a read error (its reason).
+bool ReadMoreBytes(CsvFramer* f, std::string* reason);
 
 // A framer's dialect as a first row shows it, outside quotes: a tab, else a
 // semicolon, else a comma.
