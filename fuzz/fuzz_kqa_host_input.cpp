@@ -70,44 +70,25 @@ bool Difference(double a, double b, double* t50, void*) {
   return true;
 }
 
-// An answer row's separator: the one of ';', '\t', ',' it holds twice.
-char AnswerSeparator(const std::string& line) {
-  for (char c : {';', '\t', ','})
-    if (std::count(line.begin(), line.end(), c) == 2) return c;
-  return 0;
-}
-
+// The batch on any bytes: it ends as it may on them, computes only rows it
+// counts, and its messages are safe to show. The rows themselves are the
+// framer's (fuzz_csv_framer).
 void CheckBatch(const uint8_t* data, size_t size) {
   const CsvDialect dialects[] = {CsvDialect::kDetect, CsvDialect::kComma, CsvDialect::kSemicolon, CsvDialect::kTab};
   Input in = {data, size, 0};
   std::string out, messages;
-  const CsvBatchResult r = RunCsvBatch({Read, &in}, Difference, nullptr, {Collect, &out, nullptr},
-                                       {Collect, &messages, nullptr}, 1 + size % 3, dialects[size / 3 % 4]);
-  Check(r.end == BatchEnd::kComplete || (r.end == BatchEnd::kReadError && r.lines == 0));  // UTF-16
+  CsvBatchOptions options;
+  options.threads = 1 + static_cast<int>(size % 3);
+  options.dialect = dialects[size / 3 % 4];
+  options.kindColumn = size & 1;
+  const CsvBatchResult r =
+      RunCsvBatch({Read, &in}, Difference, nullptr, {Collect, &out, nullptr}, {Collect, &messages, nullptr}, options);
+  Check(r.end == BatchEnd::kComplete || r.end == BatchEnd::kRefused ||
+        (r.end == BatchEnd::kReadError && r.lines == 0));  // UTF-16
+  if (r.end != BatchEnd::kComplete) Check(out.empty() && r.rows == 0);
   Check(r.rows + r.badRows <= r.lines);
-  // every row out: three numbers, the third the first less the second
-  long long rows = 0;
-  size_t at = 0;
-  const size_t header = out.find('\n');
-  if (header != std::string::npos && out.compare(0, 5, "kappa") == 0) at = header + 1;
-  while (at < out.size()) {
-    const size_t nl = out.find('\n', at);
-    Check(nl != std::string::npos);
-    std::string line = out.substr(at, nl - at);
-    const char separator = AnswerSeparator(line);
-    Check(separator != 0);
-    if (separator == ';') std::replace(line.begin(), line.end(), ',', '.');
-    const size_t c1 = line.find(separator), c2 = line.find(separator, c1 + 1);
-    double k = 0, t = 0, d = 0;
-    Check(ReadNumber(line.substr(0, c1), &k) == NumberRead::kNumber &&
-          ReadNumber(line.substr(c1 + 1, c2 - c1 - 1), &t) == NumberRead::kNumber &&
-          ReadNumber(line.substr(c2 + 1), &d) == NumberRead::kNumber);
-    const double want = k - t;
-    Check(memcmp(&d, &want, sizeof d) == 0 || (isnan(d) && isnan(want)));
-    ++rows;
-    at = nl + 1;
-  }
-  Check(rows == r.rows);
+  // One row out for every row in: at least as many line ends out as rows.
+  Check(std::count(out.begin(), out.end(), '\n') >= r.rows + r.badRows);
   for (char c : messages) Check(c == '\n' || (c >= 0x20 && c != 0x7F) || (c & 0x80));
 }
 

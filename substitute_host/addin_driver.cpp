@@ -91,6 +91,17 @@ HOST_API int HostEvaluate(const char* functionText, double a, double b, double* 
   return 1;
 }
 
+HOST_API const HostRegistration* HostBindFunction(const char* functionText) {
+  return FindNumberFunction(functionText);
+}
+
+HOST_API int HostEvaluateBound(const HostRegistration* bound, double a, double b, double* result) {
+  if (!bound || !__atomic_load_n(&bound->nameDefined, __ATOMIC_RELAXED)) return 0;
+  *result = CallIntoAddIn(
+      [&](bool* changed) { return PlatformCallNumbers(bound->procedure, a, b, host.mode, changed); });
+  return 1;
+}
+
 HOST_API int HostEvaluateInFpState(const char* functionText, double a, double b, HostFpState* state,
                                    double* result) {
   const HostRegistration* r = FindNumberFunction(functionText);

@@ -92,6 +92,12 @@ HOST_API int HostCallIntEntry(const char* name, int* value);
 HOST_API int HostCallOperEntry(const char* name, LPXLOPER arg, LPXLOPER* result);
 // A cell evaluation of a registered "BBB" function, by its function text.
 HOST_API int HostEvaluate(const char* functionText, double a, double b, double* result);
+// A registered "BBB" function bound once, as a spreadsheet binds a formula to
+// its function: null when there is none. HostEvaluateBound calls it as
+// HostEvaluate does (the calling mode, the x87 word watched); 0 once the
+// function's name is no longer defined.
+HOST_API const HostRegistration* HostBindFunction(const char* functionText);
+HOST_API int HostEvaluateBound(const HostRegistration* bound, double a, double b, double* result);
 // The same, with the thread in *state for the call (its exception flags
 // raised as given); *state receives the state found on the callee's return.
 HOST_API int HostEvaluateInFpState(const char* functionText, double a, double b, HostFpState* state,

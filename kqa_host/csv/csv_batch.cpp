@@ -1,426 +1,311 @@
 #include "kqa_host/csv/csv_batch.h"
 
-#include <string.h>
+#include <stdint.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
-#include "kqa_host/csv/csv_row.h"
-#include "kqa_host/csv/safe_text.h"
+#include "kqa_host/csv/csv_cell.h"
+#include "kqa_host/csv/ordered_map.h"
+#include "kqa_host/number_text/number_text.h"
 
-// A ring of slots, each a run of whole lines, passes from the reader (who
-// cuts the input at line ends) to the workers (each takes the next slot and
-// parses, evaluates and formats it) and, in input order, to the writer.
-// Parsing and formatting in the workers keep the reader and the writer to
-// copying bytes, so neither limits the rate at many threads.
+// The framer cuts the input into rows on the reader's thread; slots of rows
+// go through the ordered map to the workers, who read the numbers, call the
+// function and make the answers, and come back in input order to be written.
+// The reader copies bytes and the writer writes them, so neither limits the
+// rate at many threads.
 namespace {
-
-// The longest row and a CRLF: a full buffer without a line end holds a row too long.
-constexpr size_t kInputBuffer = kCsvRowMax + 2;
-
-std::string RowTooLong() { return "a row longer than " + std::to_string(kCsvRowMax) + " bytes"; }
 
 std::atomic<bool> interrupt_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt flag is set from a signal handler");
-std::atomic<long long> bytes_read{0}, rows_written{0};
+std::atomic<long long> progress_bytes{0}, progress_rows{0};
 
-enum class SlotState { kFree, kFilled, kWorking, kDone };
+struct RowRef {
+  uint32_t offset, length;  // in the slot's input
+  FramedKind kind;
+  bool header;
+  bool beforeHeader;  // blank, before the first row that is not: echoed
+  long long row, line;
+};
+
+// Past a row's answer in the slot's output; the top bit: the row was computed.
+constexpr uint32_t kComputedBit = 1u << 31;
 
 struct Slot {
-  std::string input;      // whole lines (the input's last may lack its "\\n")
-  long long firstLine;    // the number of input's first line
-  long long linesAfter;   // lines read when the slot was handed on
-  bool header;            // answered by a header, before the rows
-  CsvDialect dialect;
-  std::string messages;   // the bad rows, one per line; the reader's first
-  long long badRows;
-  std::string output;     // the answers
-  long long rows;
-  bool last;
+  RowLayout layout;
+  bool layoutReady;
+  std::string input;
+  std::vector<RowRef> rows;  // framed one by one; or, with plainRows, none:
+  long long plainRows;       // input is that many lines ending in LF
+  long long firstRow, firstLine;  // of the plain lines
+  std::vector<uint32_t> outEnds;  // one per row answered
+  bool byteOrderMark;             // the input's, answered before the first row
+  std::string output, messages;
+  long long computed, bad;
+  long long linesAfter;  // lines framed when the slot was handed on
   BatchEnd end;
   std::string reason;
 };
 
-struct Pipeline {
-  ByteSource in;
-  ByteSink out, messages;
+struct Batch {
+  CsvBatchOptions options;
   PairFunction f;
   void* context;
+  ByteSink out, messages;
 
-  std::mutex lock;
-  // One for each that waits, so that a change wakes only who can act on it
-  // (under Wine every wake-up is a round trip to its server).
-  std::condition_variable freed, filled, done;
-  std::vector<SlotState> state;
-  std::vector<Slot> slots;
-  int nextToWork = 0;
-  bool stop = false;          // a stage has given up, or the batch is over
-  bool readerDone = false;
-  std::atomic<bool> stopping{false};  // stop, for workers to look at without the lock
+  // The reader's.
+  CsvFramer framer;
+  RowLayout layout;
+  bool layoutReady = false;
+  bool decimalPending = false;
+  bool byteOrderMarkAnswered = false;  // a tab file's decimal separator, found from its first slot
+  std::string note;             // said once, before the first rows
 
-  // The reader's own.
-  std::vector<char> input = std::vector<char>(kInputBuffer);
-  long long lines = 0;
-  bool seenRow = false;
-  CsvDialect dialect = CsvDialect::kDetect;
-
-  // The writer's.
-  std::atomic<long long> reported{0};  // bad rows shown; at the limit, workers make no more messages
+  // The writer's; workers read reported.
+  std::atomic<long long> reported{0};
   CsvBatchResult result = {0, 0, BatchEnd::kComplete, 0, {}};
 };
 
-int Next(const Pipeline& p, int i) { return (i + 1) % static_cast<int>(p.slots.size()); }
-
-// Waits for slot i to be in state s; false when the pipeline stops first.
-bool Await(Pipeline& p, int i, SlotState s) {
-  std::unique_lock<std::mutex> hold(p.lock);
-  p.freed.wait(hold, [&] { return p.state[i] == s || p.stop; });
-  return p.state[i] == s;
-}
-
-void Pass(Pipeline& p, int i, SlotState s) {
-  {
-    std::lock_guard<std::mutex> hold(p.lock);
-    p.state[i] = s;
-  }
-  if (s == SlotState::kFree) p.freed.notify_one();
-  else if (s == SlotState::kFilled) p.filled.notify_one();
-  else if (s == SlotState::kDone) p.done.notify_one();
-}
-
-void Stop(Pipeline& p) {
-  {
-    std::lock_guard<std::mutex> hold(p.lock);
-    p.stop = true;
-    p.stopping = true;
-  }
-  p.freed.notify_all();
-  p.filled.notify_all();
-  p.done.notify_all();
-}
-
-std::string BadRowMessage(long long number, const std::string& what, std::string_view line) {
-  return "line " + std::to_string(number) + ": " + what + ": '" + SafeExcerpt(TrimBlanks(line)) + "'\n";
-}
-
-// --- the reader: whole lines into slots ---
-
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool IsHeader(std::string_view line, CsvDialect dialect) {
-  std::string_view a, b;
-  return SplitRow(line, dialect, &a, &b) && !a.empty() && !b.empty() && IsLetter(a[0]) && IsLetter(b[0]);
-}
-
-// Hands [begin, end) of whole lines to slot s, the header taken out when the
-// first row is one.
-void FillSlot(Pipeline& p, Slot& s, const char* begin, const char* end, bool ends_input) {
-  s.firstLine = p.lines + 1;
-  for (const char* line = begin; !p.seenRow && line < end;) {
-    const char* nl = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
-    const char* line_end = nl ? nl : end;
-    const std::string_view text(line, static_cast<size_t>(line_end - line));
-    if (!TrimBlanks(text).empty()) {
-      p.seenRow = true;
-      if (p.dialect == CsvDialect::kDetect) p.dialect = DetectDialect(text);
-      if (IsHeader(text, p.dialect)) {
-        s.header = true;
-        s.firstLine += std::count(begin, line_end, '\n') + 1;
-        begin = nl ? nl + 1 : end;
-      }
-      break;
-    }
-    line = nl ? nl + 1 : end;
-  }
-  s.input.assign(begin, end);
-  s.dialect = p.dialect == CsvDialect::kDetect ? CsvDialect::kComma : p.dialect;
-  p.lines = s.firstLine - 1 + std::count(begin, end, '\n') + (ends_input && begin < end && end[-1] != '\n');
-  s.linesAfter = p.lines;
-}
-
-const char* LastLineEnd(const char* begin, size_t size) {
-  for (const char* c = begin + size; c > begin; --c)
-    if (c[-1] == '\n') return c - 1;
-  return nullptr;
-}
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 void ClearSlot(Slot& s) {
   s.input.clear();
-  s.header = false;
-  s.dialect = CsvDialect::kComma;
-  s.messages.clear();
-  s.badRows = 0;
+  s.rows.clear();
+  s.plainRows = 0;
+  s.outEnds.clear();
+  s.byteOrderMark = false;
   s.output.clear();
-  s.rows = 0;
-  s.last = false;
+  s.messages.clear();
+  s.computed = s.bad = 0;
   s.end = BatchEnd::kComplete;
   s.reason.clear();
 }
 
-// CR-only line ends made LF in buffer[from, have); a CR at the very end waits
-// for the byte after it, unless the input ends. Returns how far it got.
-size_t MarkLineEnds(char* buffer, size_t from, size_t have, bool at_end) {
-  for (size_t k = from; k < have; ++k) {
-    if (buffer[k] != '\r') continue;
-    if (k + 1 == have) return at_end ? (buffer[k] = '\n', have) : k;
-    if (buffer[k + 1] != '\n') buffer[k] = '\n';
+// The columns from the first row that is not blank; false when refused.
+bool SetLayout(Batch& b, std::string_view first, Slot& s) {
+  RowLayout& l = b.layout;
+  l.dialect = b.framer.dialect;
+  l.separator = FieldSeparator(l.dialect);
+  l.kindColumn = b.options.kindColumn;
+  ColumnsFound found;
+  if (!FindColumns(first, l.separator, b.options.kappa, b.options.tempt, &found, &s.reason)) {
+    s.reason = "in the " + std::string(DialectName(l.dialect)) + " dialect, " + s.reason;
+    s.end = BatchEnd::kRefused;
+    return false;
   }
-  return have;
+  l.kappa = found.kappa;
+  l.tempt = found.tempt;
+  l.width = found.width;
+  l.kappaName = found.kappaName;
+  l.temptName = found.temptName;
+  l.decimal = b.options.decimal;
+  if (l.decimal == DecimalMark::kDetect) {
+    if (l.dialect == CsvDialect::kSemicolon) l.decimal = DecimalMark::kComma;
+    else if (l.dialect == CsvDialect::kComma) l.decimal = DecimalMark::kPoint;
+    else b.decimalPending = true;
+  }
+  b.layoutReady = true;
+  if (found.header) s.rows.back().header = true;
+  return true;
 }
 
-const char kUtf16Remedy[] =
-    ": save it as CSV UTF-8 (in the spreadsheet: Save As, CSV UTF-8), or convert it, "
-    "for example with iconv -f UTF-16 -t UTF-8";
-
-void ReadInto(std::shared_ptr<Pipeline> pipeline) {
-  Pipeline& p = *pipeline;
-  char* const buffer = p.input.data();
-  // buffer[taken, have): read, not yet handed on; buffer[0, marked): line
-  // ends made LF. Moved to the front only before a read: once per read, not
-  // once per slot.
-  size_t taken = 0, have = 0, marked = 0;
-  bool skipping = false;  // inside a row too long to hold; its start was reported
-  bool at_end = false;
-  bool start_checked = false;  // for a byte-order mark
-  std::string long_row;   // the report of a row too long, for the next slot
-  for (int i = 0;; i = Next(p, i)) {
-    if (!Await(p, i, SlotState::kFree)) break;
-    Slot& s = p.slots[i];
-    ClearSlot(s);
-    // Whole lines in hand, at most kCsvSlotBytes of them unless one line is
-    // longer; otherwise one more read.
-    for (;;) {
-      const char* data = buffer + taken;
-      size_t left = have - taken;
-      if (!start_checked && (left >= 3 || at_end)) {
-        start_checked = true;
-        if (left >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
-          taken += 3;
-          data += 3;
-          left -= 3;
-        }
-        if (left >= 2 && (memcmp(data, "\xFF\xFE", 2) == 0 || memcmp(data, "\xFE\xFF", 2) == 0)) {
-          s.firstLine = s.linesAfter = 0;
-          s.last = true;
-          s.end = BatchEnd::kReadError;
-          s.reason = std::string("the file is UTF-16 text (its byte-order mark says so), not UTF-8") + kUtf16Remedy;
-          break;
-        }
-      }
-      marked = MarkLineEnds(buffer, std::max(marked, taken), have, at_end);
-      if (skipping && left > 0) {
-        const char* nl = static_cast<const char*>(memchr(data, '\n', left));
-        if (nl) {
-          skipping = false;
-          ++p.lines;
-          taken = static_cast<size_t>(nl + 1 - buffer);
-        } else {
-          taken = marked;  // a CR waiting at the end stays
-        }
-        data = buffer + taken;
-        left = have - taken;
-      }
-      if (!skipping && left > 0 && start_checked) {
-        const char* cut = LastLineEnd(data, std::min(left, kCsvSlotBytes));
-        if (!cut) cut = static_cast<const char*>(memchr(data, '\n', left));
-        if (cut || at_end) {
-          const char* end = cut ? cut + 1 : data + left;
-          s.messages = long_row;
-          s.badRows = !long_row.empty();
-          long_row.clear();
-          FillSlot(p, s, data, end, !cut);
-          taken = static_cast<size_t>(end - buffer);
-          s.last = at_end && taken == have;
-          break;
-        }
-        if (left == kInputBuffer) {
-          p.seenRow = true;
-          long_row = BadRowMessage(p.lines + 1, RowTooLong(),
-                                   std::string_view(data, left));
-          skipping = true;
-          taken = marked;
-        }
-      }
-      if (at_end) {  // nothing left but a row being skipped
-        if (skipping) ++p.lines;
-        s.messages = long_row;
-        s.badRows = !long_row.empty();
-        s.firstLine = s.linesAfter = p.lines;
-        s.last = true;
-        break;
-      }
-      if (taken > 0) {
-        memmove(buffer, buffer + taken, have - taken);
-        have -= taken;
-        marked -= std::min(marked, taken);
-        taken = 0;
-      }
-      std::string reason;
-      const long long n = p.in.read(p.in.context, buffer + have, kInputBuffer - have, &reason);
-      if (p.stopping) break;
-      if (n < 0) {
-        s.messages = long_row;
-        s.badRows = !long_row.empty();
-        s.firstLine = s.linesAfter = p.lines;
-        s.last = true;
-        s.end = BatchEnd::kReadError;
-        s.reason = reason;
-        break;
-      }
-      if (n == 0) at_end = true;
-      have += static_cast<size_t>(n);
-      bytes_read.fetch_add(n, std::memory_order_relaxed);
-    }
-    if (p.stopping) break;
-    const bool last = s.last;  // the slot is the workers' once passed
-    Pass(p, i, SlotState::kFilled);
-    if (last) break;
+// A tab file's decimal separator from the numbers of the slot's rows; false
+// when refused.
+bool FindDecimal(Batch& b, Slot& s) {
+  b.decimalPending = false;
+  DecimalVotes votes = {0, 0, 0, 0};
+  std::vector<std::string_view> fields;
+  for (const RowRef& r : s.rows) {
+    if (r.kind != FramedKind::kRow || r.header) continue;
+    SplitAllFields(std::string_view(s.input).substr(r.offset, r.length), b.layout.separator, &fields);
+    for (int c : {b.layout.kappa, b.layout.tempt})
+      if (c < static_cast<int>(fields.size())) VoteDecimal(CellContent(fields[c]), &votes);
   }
-  std::lock_guard<std::mutex> hold(p.lock);
-  p.readerDone = true;
-  p.done.notify_all();
-}
-
-// --- the workers: parse, evaluate, format ---
-
-// False when f fails: the slot then ends the batch after the rows before it.
-bool TakeLine(Pipeline& p, Slot& s, long long number, std::string_view line) {
-  if (TrimBlanks(line).empty()) return true;
-  std::string_view a, b;
-  double kappa = 0, tempt = 0;
-  const size_t length = line.size() - (!line.empty() && line.back() == '\r');
-  const bool two = length <= kCsvRowMax && SplitRow(line, s.dialect, &a, &b);
-  const NumberRead k = two ? ReadField(a, s.dialect, &kappa) : NumberRead::kNotANumber;
-  const NumberRead t = two ? ReadField(b, s.dialect, &tempt) : NumberRead::kNotANumber;
-  if (k == NumberRead::kNumber && t == NumberRead::kNumber) {
-    double t50 = 0;
-    if (!p.f(kappa, tempt, &t50, p.context)) return false;
-    char row[kAnswerRowMax];
-    s.output.append(row, WriteAnswerRow(row, s.dialect, kappa, tempt, t50));
-    ++s.rows;
-    return true;
-  }
-  ++s.badRows;
-  if (s.badRows <= kCsvReportedBadRows && p.reported < kCsvReportedBadRows) {
-    std::string what;
-    if (length > kCsvRowMax) what = RowTooLong();
-    else if (k == NumberRead::kOutOfRange) what = "kappa is out of the range of a double";
-    else if (t == NumberRead::kOutOfRange && k == NumberRead::kNumber) what = "tempt is out of the range of a double";
-    else what = std::string("not two numbers ") + RowShape(s.dialect);
-    s.messages += BadRowMessage(number, what, line);
+  switch (DecideDecimal(votes)) {
+    case DecimalFound::kPoint: b.layout.decimal = DecimalMark::kPoint; break;
+    case DecimalFound::kComma: b.layout.decimal = DecimalMark::kComma; break;
+    case DecimalFound::kNone:
+      b.layout.decimal = DecimalMark::kPoint;
+      if (!s.rows.empty())
+        b.note = "kqa_host: note: the tab file's first numbers have no decimal separator; t50 is written with a "
+                 "decimal point (--decimal comma for a comma)\n";
+      break;
+    case DecimalFound::kUnclear:
+      s.end = BatchEnd::kRefused;
+      s.reason = votes.point && votes.comma
+                     ? "the tab file's numbers have decimal points in some cells and decimal commas in others"
+                     : "the tab file's numbers could have a decimal separator or a thousands separator (such as "
+                       "'2,500' or '1.000')";
+      s.reason += "; say which is the decimal separator with --decimal comma or --decimal point";
+      return false;
   }
   return true;
 }
 
-void Work(Slot& s, Pipeline& p) {
-  const char* at = s.input.data();
-  const char* const end = at + s.input.size();
-  for (long long number = s.firstLine; at < end; ++number) {
-    if ((number & 255) == 0 && p.stopping) return;
-    const char* nl = static_cast<const char*>(memchr(at, '\n', static_cast<size_t>(end - at)));
-    const char* line_end = nl ? nl : end;
-    if (!TakeLine(p, s, number, std::string_view(at, static_cast<size_t>(line_end - at)))) {
-      s.last = true;
+// Whole rows into a slot, as many as are in hand without another read (one
+// read when the slot is still empty). Before the first row that is not blank
+// it reads on, so that a refusal comes before any output (unless a slot's
+// worth of blank lines comes first); so it does while a tab file's decimal
+// separator is still to be found. False when the slot is the last.
+bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
+  ClearSlot(s);
+  bool more = true;
+  std::string_view plain;
+  if (b.layoutReady && !b.decimalPending) {
+    s.firstRow = b.framer.row;
+    s.firstLine = b.framer.line;
+    long long plain_rows;
+    while ((plain_rows = NextPlainRows(&b.framer, kCsvSlotBytes, &plain)) < 0 && !stopping) {
+      if (!ReadMoreBytes(&b.framer, &s.reason)) {
+        s.end = BatchEnd::kReadError;
+        plain_rows = 0;
+        more = false;
+        break;
+      }
+    }
+    if (plain_rows > 0) {
+      s.plainRows = plain_rows;
+      s.input.assign(plain);
+    }
+  }
+  while (more && s.plainRows == 0 && s.input.size() < kCsvSlotBytes && s.rows.size() < kCsvSlotRows && !stopping) {
+    FramedRow row;
+    const FrameStep step = NextRow(&b.framer, &row, s.rows.empty() || !b.layoutReady || b.decimalPending, &s.reason);
+    if (step == FrameStep::kNeedsRead) break;
+    if (step != FrameStep::kRow) {
+      if (step != FrameStep::kEnd) s.end = BatchEnd::kReadError;
+      more = false;
+      break;
+    }
+    s.rows.push_back({static_cast<uint32_t>(s.input.size()), static_cast<uint32_t>(row.text.size()), row.kind,
+                      false, !b.layoutReady && row.kind == FramedKind::kRow && IsBlank(row.text), row.row, row.line});
+    s.input.append(row.text);
+    if (!b.layoutReady && row.kind == FramedKind::kRow && !IsBlank(row.text) && !SetLayout(b, row.text, s)) {
+      more = false;
+      break;
+    }
+  }
+  if (b.decimalPending && s.end != BatchEnd::kRefused && !FindDecimal(b, s)) more = false;
+  if (s.end == BatchEnd::kRefused) s.rows.clear();  // nothing is answered
+  s.layout = b.layout;
+  s.layoutReady = b.layoutReady;
+  s.byteOrderMark = !b.byteOrderMarkAnswered && b.framer.byteOrderMark && (!s.rows.empty() || s.plainRows);
+  b.byteOrderMarkAnswered = b.byteOrderMarkAnswered || s.byteOrderMark;
+  s.linesAfter = b.framer.line - 1;
+  progress_bytes.store(b.framer.bytesRead, std::memory_order_relaxed);
+  return more;
+}
+
+// Answers one row; false when f failed (the slot then ends the batch there).
+bool Answer(Batch& b, Slot& s, const FramedRow& row, bool header, bool echo) {
+  uint32_t computed = 0;
+  if (echo || row.kind == FramedKind::kSepLine || (!s.layoutReady && row.kind == FramedKind::kRow)) {
+    s.output.append(row.text);
+    s.output += '\n';
+  } else if (header) {
+    AnswerHeader(s.layout, row.text, &s.output);
+  } else {
+    const bool say = s.bad < kCsvReportedBadRows && b.reported.load(std::memory_order_relaxed) < kCsvReportedBadRows;
+    // A row too long before any other: in the layout of a file of two columns.
+    static const RowLayout kNoLayout = {CsvDialect::kComma, ',', DecimalMark::kPoint, 0, 1, 2, false, "kappa", "tempt"};
+    const RowOutcome o = AnswerRow(s.layoutReady ? s.layout : kNoLayout, row, b.f, b.context, &s.output,
+                                   say ? &s.messages : nullptr);
+    if (o == RowOutcome::kFailed) {
       s.end = BatchEnd::kEvaluationFailed;
-      s.linesAfter = number - 1;
-      return;
+      s.linesAfter = row.line - 1;
+      return false;
     }
-    at = nl ? nl + 1 : end;
+    s.computed += o == RowOutcome::kComputed;
+    s.bad += o == RowOutcome::kBad;
+    if (o == RowOutcome::kComputed) computed = kComputedBit;
   }
+  s.outEnds.push_back(static_cast<uint32_t>(s.output.size()) | computed);
+  return true;
 }
 
-void WorkOnSlots(Pipeline& p) {
-  for (;;) {
-    int i;
-    {
-      std::unique_lock<std::mutex> hold(p.lock);
-      p.filled.wait(hold, [&] { return p.state[p.nextToWork] == SlotState::kFilled || p.stop; });
-      if (p.stop) return;
-      i = p.nextToWork;
-      p.state[i] = SlotState::kWorking;
-      p.nextToWork = Next(p, i);
-      if (p.state[p.nextToWork] == SlotState::kFilled) p.filled.notify_one();  // for another worker
+// Answers the slot's rows; false when f failed (the slot ends the batch).
+bool Map(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
+  const size_t rows = s.plainRows ? static_cast<size_t>(s.plainRows) : s.rows.size();
+  s.output.reserve(s.input.size() + rows * (kShortestMax + 16));
+  s.outEnds.reserve(rows);
+  if (s.byteOrderMark) s.output = "\xEF\xBB\xBF";
+  const std::string_view input(s.input);
+  if (s.plainRows) {
+    size_t at = 0;
+    for (long long i = 0; i < s.plainRows; ++i) {
+      if ((i & 255) == 255 && stopping) return true;
+      const size_t nl = input.find('\n', at);
+      if (!Answer(b, s, {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i}, false, false))
+        return false;
+      at = nl + 1;
     }
-    Work(p.slots[i], p);
-    const bool last = p.slots[i].last;
-    Pass(p, i, SlotState::kDone);
-    if (last) return;  // later slots are not read; the others wait for the stop
+    return true;
   }
+  for (size_t i = 0; i < s.rows.size(); ++i) {
+    if ((i & 255) == 255 && stopping) return true;
+    const RowRef& r = s.rows[i];
+    if (!Answer(b, s, {r.kind, input.substr(r.offset, r.length), r.row, r.line}, r.header, r.beforeHeader && !r.header)) return false;
+  }
+  return true;
 }
 
-// --- the writer, in input order ---
-
-void Say(Pipeline& p, const std::string& text) {
+void Say(Batch& b, const std::string& text) {
   size_t ignored;
   std::string reason;
-  if (!text.empty()) p.messages.write(p.messages.context, text.data(), text.size(), &ignored, &reason);
+  if (!text.empty()) b.messages.write(b.messages.context, text.data(), text.size(), &ignored, &reason);
 }
 
 // The slot's messages while fewer than kCsvReportedBadRows have been shown.
-void SayBadRows(Pipeline& p, const Slot& s) {
+void SayBadRows(Batch& b, const Slot& s) {
   size_t shown = 0;
-  while (shown < s.messages.size() && p.reported < kCsvReportedBadRows) {
+  long long reported = b.reported.load(std::memory_order_relaxed);
+  while (shown < s.messages.size() && reported < kCsvReportedBadRows) {
     shown = s.messages.find('\n', shown) + 1;
-    ++p.reported;
+    ++reported;
   }
-  Say(p, s.messages.substr(0, shown));
+  b.reported.store(reported, std::memory_order_relaxed);
+  Say(b, s.messages.substr(0, shown));
 }
 
-bool Write(Pipeline& p, const std::string& text, long long rows) {
+// Writes the slot's answers; on a failed write, keeps only whole rows.
+bool WriteAnswers(Batch& b, const Slot& s) {
   size_t written = 0;
   std::string reason;
-  if (text.empty() || p.out.write(p.out.context, text.data(), text.size(), &written, &reason)) {
-    p.result.rows += rows;
+  if (s.output.empty() || b.out.write(b.out.context, s.output.data(), s.output.size(), &written, &reason)) {
+    b.result.rows += s.computed;
     return true;
   }
-  p.result.rows += std::count(text.data(), text.data() + written, '\n');  // rows whose every byte went out
-  size_t whole = written;
-  while (whole > 0 && text[whole - 1] != '\n') --whole;
-  if (whole < written && p.out.takeBack) p.out.takeBack(p.out.context, written - whole);
-  p.result.end = BatchEnd::kWriteError;
-  p.result.reason = reason;
+  size_t whole = 0;
+  for (const uint32_t e : s.outEnds) {
+    if ((e & ~kComputedBit) > written) break;
+    whole = e & ~kComputedBit;
+    b.result.rows += (e & kComputedBit) != 0;
+  }
+  if (whole < written && b.out.takeBack) b.out.takeBack(b.out.context, written - whole);
+  b.result.end = BatchEnd::kWriteError;
+  b.result.reason = reason;
   return false;
 }
 
-// Writes one slot; false when the batch ends with it.
-bool WriteSlot(Pipeline& p, const Slot& s) {
-  const bool written = (!s.header || Write(p, HeaderRow(s.dialect), 0)) && Write(p, s.output, s.rows);
-  SayBadRows(p, s);
-  p.result.badRows += s.badRows;
-  p.result.lines = s.linesAfter;
-  rows_written.store(p.result.rows, std::memory_order_relaxed);
+bool Drain(Batch& b, Slot& s) {
+  if (!b.note.empty()) {
+    Say(b, b.note);
+    b.note.clear();
+  }
+  const bool written = WriteAnswers(b, s);
+  SayBadRows(b, s);
+  b.result.badRows += s.bad;
+  b.result.lines = s.linesAfter;
+  progress_rows.fetch_add(static_cast<long long>(s.outEnds.size()), std::memory_order_relaxed);
   if (!written) return false;
   if (s.end != BatchEnd::kComplete) {
-    p.result.end = s.end;
-    p.result.reason = s.reason;
+    b.result.end = s.end;
+    b.result.reason = s.reason;
+    return false;
   }
-  return !s.last;
-}
-
-void WriteInOrder(Pipeline& p) {
-  for (int i = 0;; i = Next(p, i)) {
-    bool done;
-    {
-      std::unique_lock<std::mutex> hold(p.lock);
-      // Woken now and then to see an interrupt while every stage waits.
-      while (p.state[i] != SlotState::kDone && !interrupt_requested)
-        p.done.wait_for(hold, std::chrono::milliseconds(20));
-      done = p.state[i] == SlotState::kDone;
-    }
-    if (!done || interrupt_requested) {
-      p.result.end = BatchEnd::kInterrupted;
-      return;
-    }
-    const bool more = WriteSlot(p, p.slots[i]);
-    Pass(p, i, SlotState::kFree);
-    if (!more) return;
-  }
+  return true;
 }
 
 }  // namespace
@@ -428,45 +313,36 @@ void WriteInOrder(Pipeline& p) {
 void InterruptCsvBatch() { interrupt_requested = true; }
 
 void ReadCsvBatchProgress(long long* bytesRead, long long* rowsWritten) {
-  *bytesRead = bytes_read.load(std::memory_order_relaxed);
-  *rowsWritten = rows_written.load(std::memory_order_relaxed);
+  *bytesRead = progress_bytes.load(std::memory_order_relaxed);
+  *rowsWritten = progress_rows.load(std::memory_order_relaxed);
 }
 
 CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out, ByteSink messages,
-                           int threads, CsvDialect dialect) {
-  threads = std::max(1, std::min(threads, kCsvMaxThreads));
-  bytes_read = 0;
-  rows_written = 0;
-  // Shared with the reader, which may outlive the batch (below).
-  auto pipeline = std::make_shared<Pipeline>();
-  Pipeline& p = *pipeline;
-  p.in = in;
-  p.out = out;
-  p.messages = messages;
-  p.f = f;
-  p.context = context;
-  p.dialect = dialect;
-  p.state.assign(static_cast<size_t>(threads + 3), SlotState::kFree);
-  p.slots.resize(p.state.size());
+                           const CsvBatchOptions& options) {
+  const int threads = std::max(1, std::min(options.threads, kCsvMaxThreads));
+  progress_bytes = 0;
+  progress_rows = 0;
+  // Shared with the reader, which may outlive the batch (ordered_map.h).
+  auto batch = std::make_shared<Batch>();
+  Batch& b = *batch;
+  b.options = options;
+  b.f = f;
+  b.context = context;
+  b.out = out;
+  b.messages = messages;
+  StartFraming(&b.framer, in, options.dialect);
 
-  std::thread reader(ReadInto, pipeline);
-  std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t) workers.emplace_back(WorkOnSlots, std::ref(p));
-  WriteInOrder(p);
-  Stop(p);
-  for (std::thread& w : workers) w.join();
-  // A reader blocked in a read of an idle input is not waited for: it ends
-  // with its read, or with the process.
-  bool reader_done;
-  {
-    std::unique_lock<std::mutex> hold(p.lock);
-    reader_done = p.done.wait_for(hold, std::chrono::milliseconds(200), [&] { return p.readerDone; });
-  }
-  if (reader_done) reader.join();
-  else reader.detach();
-  if (p.result.badRows > kCsvReportedBadRows)
-    Say(p, "... and " + std::to_string(p.result.badRows - kCsvReportedBadRows) +
-               " more bad rows (only the first " + std::to_string(kCsvReportedBadRows) + " are shown)\n");
+  OrderedMapStages<Slot> stages;
+  stages.fill = [batch](Slot& s, const std::atomic<bool>& stopping) { return Fill(*batch, s, stopping); };
+  stages.map = [&b](Slot& s, const std::atomic<bool>& stopping) { return Map(b, s, stopping); };
+  stages.drain = [&b](Slot& s) { return Drain(b, s); };
+  stages.interrupted = [] { return interrupt_requested.load(); };
+  // Two slots a worker, so that one slow slot holds none of the others up.
+  if (RunOrderedMap(std::move(stages), threads, 2 * threads + 2) == MapEnd::kInterrupted)
+    b.result.end = BatchEnd::kInterrupted;
+  if (b.result.badRows > kCsvReportedBadRows)
+    Say(b, "... and " + std::to_string(b.result.badRows - kCsvReportedBadRows) + " more bad rows (only the first " +
+               std::to_string(kCsvReportedBadRows) + " are shown)\n");
   interrupt_requested = false;  // one made before the batch is kept for it
-  return p.result;
+  return b.result;
 }

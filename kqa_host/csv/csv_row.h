@@ -1,30 +1,42 @@
-// One row of the input in its dialect (csv_batch.h): its two fields, their
-// numbers, and the answer written back in the same dialect.
+// The work on one row: its fields found, its two numbers read, the function
+// called, and the answer row made: the row's bytes as they came, then t50
+// (and, where asked, what kind of result it is) in the file's dialect.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "kqa_host/csv/csv_batch.h"
-#include "kqa_host/number_text/number_text.h"
+#include "kqa_host/csv/csv_dialect.h"
+#include "kqa_host/csv/csv_framer.h"
 
-// The dialect of a first row that is not blank.
-CsvDialect DetectDialect(std::string_view row);
+// T50 of one pair; false when it cannot be evaluated at all.
+typedef bool (*PairFunction)(double kappa, double tempt, double* t50, void* context);
 
-// The two fields, blanks around them and RFC 4180 quotes taken off; false
-// when the row has not two. A separator inside quotes is part of the field.
-bool SplitRow(std::string_view row, CsvDialect dialect, std::string_view* a, std::string_view* b);
+// Every field of a row, as it stands (quotes and blanks kept).
+void SplitAllFields(std::string_view row, char separator, std::vector<std::string_view>* fields);
 
-// A field as a number; in the semicolon and tab dialects with a decimal comma
-// (or point; not both).
-NumberRead ReadField(std::string_view field, CsvDialect dialect, double* out);
+// A T50 at an end of the search interval [0, 10 tempt]: no half-time inside it.
+bool IsIntervalEnd(double tempt, double t50);
 
-// "kappa,tempt,t50\n" in the dialect.
-std::string HeaderRow(CsvDialect dialect);
-// The shape of a row, for messages: "kappa,tempt", "kappa;tempt", ...
-const char* RowShape(CsvDialect dialect);
+// What is fixed for the rows of a file.
+struct RowLayout {
+  CsvDialect dialect;
+  char separator;
+  DecimalMark decimal;  // kPoint or kComma
+  int kappa, tempt;     // columns, from 0
+  int width;            // the first row's fields: a shorter row is filled up to it
+  bool kindColumn;      // a column t50_kind after t50
+  std::string kappaName, temptName;
+};
 
-// The longest answer row, its line end included.
-constexpr int kAnswerRowMax = 3 * kShortestMax + 3;
-// Writes "kappa,tempt,t50\n" at `at` (room for kAnswerRowMax) and returns the end.
-char* WriteAnswerRow(char* at, CsvDialect dialect, double kappa, double tempt, double t50);
+enum class RowOutcome { kComputed, kBad, kBlank, kFailed };
+
+// Appends the answer to row (a kRow or kTooLong) to *out, and for a bad row
+// the reason to *message when message is not null. kFailed: f failed; nothing
+// is appended.
+RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction f, void* context,
+                     std::string* out, std::string* message);
+
+// The header's answer: the header as it came, then t50 (and t50_kind).
+void AnswerHeader(const RowLayout& layout, std::string_view header, std::string* out);

@@ -14,38 +14,22 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-// The grammar is checked here; fast_float, which also takes "inf", "nan" and
-// no leading '+', only computes the value of what passed.
+// One pass: the sign is taken here (fast_float takes no '+'), a number must
+// then begin with a digit or a point (fast_float would take "inf" and
+// "nan"), and fast_float reads the rest and must reach the end.
 NumberRead ReadDecimal(const char* begin, const char* end, double* out) {
   const char* p = begin;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  const char* digits = p;
-  bool any_digit = false, nonzero = false;
-  for (; p < end && IsDigit(*p); ++p) {
-    any_digit = true;
-    nonzero = nonzero || *p != '0';
-  }
-  if (p < end && *p == '.') {
-    for (++p; p < end && IsDigit(*p); ++p) {
-      any_digit = true;
-      nonzero = nonzero || *p != '0';
-    }
-  }
-  if (!any_digit) return NumberRead::kNotANumber;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    if (p == end || !IsDigit(*p)) return NumberRead::kNotANumber;
-    while (p < end && IsDigit(*p)) ++p;
-  }
-  if (p != end) return NumberRead::kNotANumber;
-
+  if (p == end || !(IsDigit(*p) || *p == '.')) return NumberRead::kNotANumber;
   double value = 0;
-  const fast_float::from_chars_result r = fast_float::from_chars(digits, end, value);
-  if (r.ec != std::errc() || r.ptr != end) return NumberRead::kNotANumber;
+  const fast_float::from_chars_result r = fast_float::from_chars(p, end, value);
+  if (r.ptr != end || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range)) return NumberRead::kNotANumber;
   // A nonzero number that rounds to infinity or to zero.
-  if (isinf(value) || (value == 0 && nonzero)) return NumberRead::kOutOfRange;
+  if (isinf(value)) return NumberRead::kOutOfRange;
+  if (value == 0)
+    for (const char* d = p; d < end && *d != 'e' && *d != 'E'; ++d)
+      if (*d >= '1' && *d <= '9') return NumberRead::kOutOfRange;
   *out = negative ? -value : value;
   return NumberRead::kNumber;
 }

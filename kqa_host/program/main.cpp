@@ -152,10 +152,6 @@ bool EvaluateT50(double kappa, double tempt, double* t50, void*) {
   return HostEvaluate("LinExpT50", kappa, tempt, t50) != 0;
 }
 
-bool IsIntervalEnd(double tempt, double t50) {
-  return tempt != 0 && (t50 == kT50FarEndScale * tempt || t50 == 0);
-}
-
 void PrintPairs(const std::vector<NumberPair>& pairs) {
   printf("  %14s %14s   %s\n", "kappa", "tempt", "T50");
   bool any_end = false;
@@ -183,21 +179,36 @@ long long ReadInputSource(void* file, char* buffer, size_t size, std::string* re
 
 std::string Shown(const std::string& path) { return "'" + SafeExcerpt(path, 400) + "'"; }
 
+// Through the function bound once, as a spreadsheet binds a formula.
+bool EvaluateBoundT50(double kappa, double tempt, double* t50, void* bound) {
+  return HostEvaluateBound(static_cast<const HostRegistration*>(bound), kappa, tempt, t50) != 0;
+}
+
 // The results go to output when it is set, else to standard output.
-void RunCsv(InputFile* input, const std::string& name, int threads, CsvDialect dialect, OutputFile* output,
-            const std::string& output_name) {
-  if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+void RunCsv(InputFile* input, const HostOptions& options, OutputFile* output) {
+  CsvBatchOptions batch;
+  batch.threads = options.threads ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
+  batch.dialect = options.dialect;
+  batch.decimal = options.decimal;
+  batch.kappa = options.kappaColumn;
+  batch.tempt = options.temptColumn;
+  batch.kindColumn = options.kindColumn;
   const ByteSink results = output ? ByteSink{WriteOutput, output, nullptr}
                                   : ByteSink{WriteStandardOutput, nullptr, TakeBackStandardOutput};
   // Not over results that go to the same screen.
   if (output || !StandardOutputIsTerminal()) StartProgressLine(InputSize(input));
-  const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateT50, nullptr,
-                                       results,
-                                       {WriteBesideProgressLine, nullptr, nullptr}, threads, dialect);
+  const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateBoundT50,
+                                       const_cast<HostRegistration*>(HostBindFunction("LinExpT50")), results,
+                                       {WriteBesideProgressLine, nullptr, nullptr}, batch);
   StopProgressLine();
+  const std::string& name = options.csvPath;
   const std::string shown = name == "-" ? "standard input" : Shown(name);
   switch (r.end) {
     case BatchEnd::kComplete: break;
+    case BatchEnd::kRefused:
+      fprintf(stderr, "kqa_host: cannot compute %s: %s\n", shown.c_str(), r.reason.c_str());
+      Raise(kExitUsage);
+      break;
     case BatchEnd::kReadError:
       if (r.lines == 0) {  // not one line could be read
         fprintf(stderr, "kqa_host: cannot read %s: %s\n", shown.c_str(), r.reason.c_str());
@@ -209,7 +220,7 @@ void RunCsv(InputFile* input, const std::string& name, int threads, CsvDialect d
       break;
     case BatchEnd::kWriteError:
       fprintf(stderr, "kqa_host: writing %s failed: %s\n",
-              output ? Shown(output_name).c_str() : "standard output", r.reason.c_str());
+              output ? Shown(options.outputPath).c_str() : "standard output", r.reason.c_str());
       Raise(kExitWriteError);
       break;
     case BatchEnd::kEvaluationFailed:
@@ -378,8 +389,7 @@ int main(int argc, char** argv) {
     ShowAlertsFrom(alerts);
 
     if (options.mode == HostMode::kCsv) {
-      RunCsv(&input, options.csvPath, options.threads, options.dialect, to_file ? &output : nullptr,
-             options.outputPath);
+      RunCsv(&input, options, to_file ? &output : nullptr);
     } else if (options.mode == HostMode::kPairs) {
       printf("LinExpT50(kappa, tempt), evaluated through the registered function:\n");
       PrintPairs(options.pairs);

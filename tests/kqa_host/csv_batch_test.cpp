@@ -96,61 +96,102 @@ struct BatchRun {
   int calls = 0;
 };
 
-BatchRun Batch(Source& in, Sink out = {}, PairFunction f = Sum, int threads = 1) {
+BatchRun Batch(Source& in, Sink out = {}, PairFunction f = Sum, int threads = 1, CsvBatchOptions options = {}) {
   BatchRun r;
   Sink messages;
   std::atomic<int> calls{0};
-  r.result = RunCsvBatch({Read, &in}, f, &calls, {Write, &out, TakeBack}, {Write, &messages, nullptr}, threads);
+  options.threads = threads;
+  r.result = RunCsvBatch({Read, &in}, f, &calls, {Write, &out, TakeBack}, {Write, &messages, nullptr}, options);
   r.calls = calls;
   r.out = out.text;
   r.messages = messages.text;
   return r;
 }
 
-BatchRun Batch(const std::string& input) {
+BatchRun Batch(const std::string& input, CsvBatchOptions options = {}) {
   Source in;
   in.data = input;
-  return Batch(in);
+  return Batch(in, {}, Sum, 1, options);
 }
 
-TEST(CsvBatch, HeaderBlankLinesAndBadRows) {
-  const BatchRun r = Batch("kappa,tempt\n1,2\n\n  \nx,1\n3, 4\r\n5\n1,2,3\n+-1,2\n1e400,1\n1,-1e-400\n0.5,0.25");
-  EXPECT_EQ(r.out, "kappa,tempt,t50\n1,2,3\n3,4,7\n0.5,0.25,0.75\n");
-  EXPECT_EQ(r.result.rows, 3);
-  EXPECT_EQ(r.result.badRows, 6);
+// Every row in gives one row out, in its place: blank ones stay blank, bad
+// ones keep their cells and get an empty t50, rows longer than the header
+// are computed, shorter ones filled up to it.
+TEST(CsvBatch, EveryRowHasItsAnswerInItsPlace) {
+  const BatchRun r = Batch("kappa,tempt\n1,2\n\n  \nx,1\n3, 4\r\n5\n1,2,3\n+-1,2\n1e400,1\n1,-1e-400\n,\n0.5,0.25");
+  EXPECT_EQ(r.out,
+            "kappa,tempt,t50\n1,2,3\n\n  ,,\nx,1,\n3, 4,7\n5,,\n1,2,3,3\n+-1,2,\n1e400,1,\n1,-1e-400,\n,,\n"
+            "0.5,0.25,0.75\n");
+  EXPECT_EQ(r.result.rows, 4);
+  EXPECT_EQ(r.result.badRows, 5);
   EXPECT_EQ(r.result.end, BatchEnd::kComplete);
-  EXPECT_EQ(r.result.lines, 12);
-  EXPECT_EQ(r.calls, 3);
+  EXPECT_EQ(r.result.lines, 13);
+  EXPECT_EQ(r.calls, 4);
   EXPECT_EQ(r.messages,
-            "line 5: not two numbers kappa,tempt: 'x,1'\n"
-            "line 7: not two numbers kappa,tempt: '5'\n"
-            "line 8: not two numbers kappa,tempt: '1,2,3'\n"
-            "line 9: not two numbers kappa,tempt: '+-1,2'\n"
-            "line 10: kappa is out of the range of a double: '1e400,1'\n"
-            "line 11: tempt is out of the range of a double: '1,-1e-400'\n");
+            "row 5, column 1 (kappa): a text 'x'\n"
+            "row 7, column 2 (tempt): no such cell, the row has 1 column\n"
+            "row 9, column 1 (kappa): a text '+-1'\n"
+            "row 10, column 1 (kappa): a number out of the range of a double '1e400'\n"
+            "row 11, column 2 (tempt): a number out of the range of a double '-1e-400'\n");
 }
 
-TEST(CsvBatch, AFirstRowIsAHeaderOnlyWhenBothFieldsBeginWithALetter) {
+// A header is a first row whose kappa and tempt fields are no numbers, or
+// one that names a column asked for; a header without the names asked for is
+// refused, with the file's headers listed.
+TEST(CsvBatch, TheColumnsComeFromTheHeaderOrAreRefused) {
   struct Case {
     const char* input;
+    const char* kappa;  // --kappa, or null
+    const char* tempt;
     const char* out;
-    const char* messages;
+    const char* messages;  // or, refused, a part of the reason
+    bool refused;
   };
   const Case cases[] = {
-      {"kappa,tempt\n2,3\n", "kappa,tempt,t50\n2,3,5\n", ""},
-      {"\xEF\xBB\xBFk,t\n2,3\n", "kappa,tempt,t50\n2,3,5\n", ""},
-      {"\xEF\xBB\xBF" "2,3\n", "2,3,5\n", ""},
-      {"\n \nK , T\r\n2,3", "kappa,tempt,t50\n2,3,5\n", ""},
-      {"1,x\n2,3\n", "2,3,5\n", "line 1: not two numbers kappa,tempt: '1,x'\n"},
-      {"kappa,1\n2,3\n", "2,3,5\n", "line 1: not two numbers kappa,tempt: 'kappa,1'\n"},
-      {"kappa\n2,3\n", "2,3,5\n", "line 1: not two numbers kappa,tempt: 'kappa'\n"},
-      {"#kappa,#tempt\n2,3\n", "2,3,5\n", "line 1: not two numbers kappa,tempt: '#kappa,#tempt'\n"},
-      {"2,3\nkappa,tempt\n", "2,3,5\n", "line 2: not two numbers kappa,tempt: 'kappa,tempt'\n"},
+      {"kappa,tempt\n2,3\n", nullptr, nullptr, "kappa,tempt,t50\n2,3,5\n", "", false},
+      {"\xEF\xBB\xBFkappa,tempt\n2,3\n", nullptr, nullptr, "\xEF\xBB\xBFkappa,tempt,t50\n2,3,5\n", "", false},
+      {"\xEF\xBB\xBF" "2,3\n", nullptr, nullptr, "\xEF\xBB\xBF" "2,3,5\n", "", false},
+      {"\n \n Kappa , TEMPT \r\n2,3", nullptr, nullptr, "\n \n Kappa , TEMPT ,t50\n2,3,5\n", "", false},
+      {"tempt,kappa\n10,2\n", nullptr, nullptr, "tempt,kappa,t50\n10,2,12\n", "", false},
+      {"ID,kappa,tempt,notes\nA,2,3,n\nB,4,5\n", nullptr, nullptr, "ID,kappa,tempt,notes,t50\nA,2,3,n,5\nB,4,5,,9\n", "",
+       false},
+      {"a,b,c,d,e\n,,,1,2\n", "4", "5", "a,b,c,d,e,t50\n,,,1,2,3\n", "", false},
+      {"ID,\xCE\xBA,\xCF\x84\nA,1,2\n", "\xCE\xBA", "3", "ID,\xCE\xBA,\xCF\x84,t50\nA,1,2,3\n", "", false},
+      {"x,y,z\n1,2,3\n", "3", "1", "x,y,z,t50\n1,2,3,4\n", "", false},
+      {"1,x\n2,3\n", nullptr, nullptr, "1,x,\n2,3,5\n", "row 1, column 2 (tempt): a text 'x'\n", false},
+      {"2,3\nkappa,tempt\n", nullptr, nullptr, "2,3,5\nkappa,tempt,\n", "row 2, column 1 (kappa): a text 'kappa'\n",
+       false},
+      {"k,t\n2,3\n", nullptr, nullptr, "", "no column is headed 'kappa' (for kappa); the header: 1 'k', 2 't'", true},
+      {"\xCE\xBA,2nd\n2,3\n", nullptr, nullptr, "", "the header: 1 '\xCE\xBA', 2 '2nd'", true},
+      {"#kappa,#tempt\n2,3\n", nullptr, nullptr, "", "no column is headed 'kappa'", true},
+      {"kappa,1\n2,3\n", nullptr, nullptr, "", "no column is headed 'tempt' (for tempt); the header: 1 'kappa', 2 '1'",
+       true},
+      {"kappa\n2,3\n", nullptr, nullptr, "", "no column is headed 'tempt'", true},
+      {"kappa,Kappa ,tempt\n1,2,3\n", nullptr, nullptr, "", "two columns are headed 'kappa'", true},
+      {"ID,kappa,tempt\n", "Kappa", "temp", "", "no column is headed 'temp'", true},
+      {"1,2\n", "1", "3", "", "column 3 (for tempt) is past the first row's 2 columns; the first row: 1 '1', 2 '2'",
+       true},
+      {"1,2\n", "1", "1", "", "kappa and tempt are both column 1", true},
+      {"1,2\n", "kappa", nullptr, "", "no column is headed 'kappa'", true},
   };
   for (const Case& c : cases) {
-    const BatchRun r = Batch(c.input);
+    CsvBatchOptions options;
+    if (c.kappa) {
+      ASSERT_TRUE(ParseColumnAsked(c.kappa, &options.kappa));
+    }
+    if (c.tempt) {
+      ASSERT_TRUE(ParseColumnAsked(c.tempt, &options.tempt));
+    }
+    const BatchRun r = Batch(c.input, options);
     EXPECT_EQ(r.out, c.out) << c.input;
-    EXPECT_EQ(r.messages, c.messages) << c.input;
+    if (c.refused) {
+      EXPECT_EQ(r.result.end, BatchEnd::kRefused) << c.input;
+      EXPECT_NE(r.result.reason.find(c.messages), std::string::npos) << c.input << "\n" << r.result.reason;
+      EXPECT_EQ(r.calls, 0);
+    } else {
+      EXPECT_EQ(r.result.end, BatchEnd::kComplete) << c.input << r.result.reason;
+      EXPECT_EQ(r.messages, c.messages) << c.input;
+    }
   }
 }
 
@@ -159,13 +200,14 @@ TEST(CsvBatch, BadRowsShownSafelyTheFirstHundredThenACount) {
   for (int i = 0; i < 150; ++i) input += "bad\n";
   input += "1,1\n";
   const BatchRun r = Batch(input);
-  EXPECT_EQ(r.out, "1,1,2\n");
+  EXPECT_EQ(r.out.substr(r.out.size() - 12), "bad,,\n1,1,2\n");
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 153);
   EXPECT_EQ(r.result.badRows, 152);
-  EXPECT_EQ(r.messages.find("line 1: not two numbers kappa,tempt: 'a\\x00b\\x1b[2J,1'\n"), 0u) << r.messages;
-  EXPECT_NE(r.messages.find("line 2: not two numbers kappa,tempt: '" + std::string(120, 'x') + "... (502 bytes)'\n"),
+  EXPECT_EQ(r.messages.find("row 1, column 1 (kappa): a text 'a\\x00b\\x1b[2J'\n"), 0u) << r.messages;
+  EXPECT_NE(r.messages.find("row 2, column 1 (kappa): a text '" + std::string(120, 'x') + "... (500 bytes)'\n"),
             std::string::npos);
-  EXPECT_NE(r.messages.find("line 100: not two numbers kappa,tempt: 'bad'\n"), std::string::npos);
-  EXPECT_EQ(r.messages.find("line 101:"), std::string::npos);
+  EXPECT_NE(r.messages.find("row 100, column 2 (tempt): no such cell, the row has 1 column\n"), std::string::npos);
+  EXPECT_EQ(r.messages.find("row 101,"), std::string::npos);
   const std::string tail = "... and 52 more bad rows (only the first 100 are shown)\n";
   EXPECT_EQ(r.messages.substr(r.messages.size() - tail.size()), tail);
 }
@@ -204,7 +246,7 @@ TEST(CsvBatch, RowsComeOutWithoutWaitingForMoreInput) {
   in.waitFor = &out.bytes;
   Sink messages;
   std::atomic<int> calls{0};
-  RunCsvBatch({Read, &in}, Sum, &calls, {Write, &out, nullptr}, {Write, &messages, nullptr}, 1);
+  RunCsvBatch({Read, &in}, Sum, &calls, {Write, &out, nullptr}, {Write, &messages, nullptr}, {});
   EXPECT_EQ(out.text, "1,1,2\n2,2,4\n3,3,6\n");
   EXPECT_FALSE(in.waitedInVain);
 }
@@ -212,17 +254,17 @@ TEST(CsvBatch, RowsComeOutWithoutWaitingForMoreInput) {
 TEST(CsvBatch, ALineLongerThanTheChunkIsABadRowAndTheRestGoesOn) {
   const std::string input = "1,1\n" + std::string(kCsvRowMax + 10, '5') + ",1\n2,2\n";
   const BatchRun r = Batch(input);
-  EXPECT_EQ(r.out, "1,1,2\n2,2,4\n");
+  EXPECT_EQ(r.out, "1,1,2\n,,\n2,2,4\n");
   EXPECT_EQ(r.result.badRows, 1);
   EXPECT_EQ(r.result.lines, 3);
-  EXPECT_EQ(r.messages.find("line 2: a row longer than " + std::to_string(kCsvRowMax) + " bytes: '5555"), 0u)
+  EXPECT_EQ(r.messages.find("row 2: a row longer than " + std::to_string(kCsvRowMax) + " bytes: '5555"), 0u)
       << r.messages.substr(0, 200);
 }
 
 // Line ends of every kind, read in pieces that cut a CRLF between reads.
 TEST(CsvBatch, LineEndsLfCrlfAndCrTheSameInAnyPieces) {
   for (const char* end : {"\n", "\r\n", "\r"}) {
-    std::string input = std::string("k,t") + end + end;  // a blank line too
+    std::string input = std::string("kappa,tempt") + end + end;  // a blank line too
     for (int i = 0; i < 500; ++i) input += std::to_string(i) + ",1" + end;
     for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{1} << 30}) {
       Source in;
@@ -232,39 +274,120 @@ TEST(CsvBatch, LineEndsLfCrlfAndCrTheSameInAnyPieces) {
       EXPECT_EQ(r.result.rows, 500) << piece;
       EXPECT_EQ(r.result.lines, 502) << piece;
       EXPECT_EQ(r.result.badRows, 0) << piece << r.messages;
-      EXPECT_EQ(r.out.substr(0, 22), "kappa,tempt,t50\n0,1,1\n");
+      EXPECT_EQ(r.out.substr(0, 23), "kappa,tempt,t50\n\n0,1,1\n");
     }
   }
 }
 
-TEST(CsvBatch, DialectsQuotesAndDecimalCommas) {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+TEST(CsvBatch, DialectsQuotesAndDecimalSeparators) {
   struct Case {
     const char* input;
     CsvDialect dialect;
+    DecimalMark decimal;
     const char* out;
-    const char* messages;
+    const char* messages;  // the start of each message, one per line
   };
   const Case cases[] = {
-      {"\"1.5\",\"2\"\n", CsvDialect::kDetect, "1.5,2,3.5\n", ""},
-      {"\"k,1\",\"t\"\n1,2\n", CsvDialect::kDetect, "kappa,tempt,t50\n1,2,3\n", ""},
-      {" \"1\" , \"2\" \n\"1,5\",2\n\"1\"\"\",2\n", CsvDialect::kDetect, "1,2,3\n",
-       "line 2: not two numbers kappa,tempt: '\"1,5\",2'\nline 3: not two numbers kappa,tempt: '\"1\"\"\",2'\n"},
-      {"kappa;tempt\n2,5;10\n0.5;1\n1,5,0;1\n", CsvDialect::kDetect, "kappa;tempt;t50\n2,5;10;12,5\n0,5;1;1,5\n",
-       "line 4: not two numbers kappa;tempt: '1,5,0;1'\n"},
-      {"1\t2,5\n", CsvDialect::kDetect, "1\t2.5\t3.5\n", ""},
-      {"1,5;2\n", CsvDialect::kComma, "", "line 1: not two numbers kappa,tempt: '1,5;2'\n"},
-      {"1;2\n", CsvDialect::kSemicolon, "1;2;3\n", ""},
-      {"1,2\n", CsvDialect::kTab, "", "line 1: not two numbers kappa<tab>tempt: '1,2'\n"},
+      {"\"1.5\",\"2\"\n", CsvDialect::kDetect, DecimalMark::kDetect, "\"1.5\",\"2\",3.5\n", ""},
+      // Separators inside quotes neither split a cell nor make the dialect.
+      {"\"kappa\",\"tempt\",\"note; x\"\n1,2,\"a;b\"\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       "\"kappa\",\"tempt\",\"note; x\",t50\n1,2,\"a;b\",3\n", ""},
+      {" \"1\" , \"2\" \n\"1,5\",2\n\"1\"\"\",2\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       " \"1\" , \"2\" ,3\n\"1,5\",2,\n\"1\"\"\",2,\n",
+       "row 2, column 1 (kappa): a thousands separator '1,5'; the cells' number format\n"
+       "row 3, column 1 (kappa): a text '1\"\"'\n"},
+      {"kappa;tempt\n2,5;10\n0.5;1\n1,5,0;1\n1.234,5;1\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       "kappa;tempt;t50\n2,5;10;12,5\n0.5;1;\n1,5,0;1;\n1.234,5;1;\n",
+       "row 3, column 1 (kappa): a thousands separator '0.5'\n"
+       "row 4, column 1 (kappa): a thousands separator '1,5,0'\n"
+       "row 5, column 1 (kappa): a thousands separator '1.234,5'\n"},
+      // Tab files: the decimal separator from the numbers, answered in it.
+      {"1\t2,5\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2,5\t3,5\n", ""},
+      {"1\t2.5\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2.5\t3.5\n", ""},
+      {"1\t2,5\n1\t2.500\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2,5\t3,5\n1\t2.500\t\n",
+       "row 2, column 2 (tempt): a thousands separator '2.500'; the cells' number format\n"},
+      {"1\t2\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2\t3\n",
+       "kqa_host: note: the tab file's first numbers have no decimal separator\n"},
+      {"1\t2,500\n", CsvDialect::kDetect, DecimalMark::kPoint, "1\t2,500\t\n",
+       "row 1, column 2 (tempt): a thousands separator '2,500'; the cells' number format\n"},
+      {"1\t2,500\n", CsvDialect::kDetect, DecimalMark::kComma, "1\t2,500\t3,5\n", ""},
+      {"1,5;2\n", CsvDialect::kComma, DecimalMark::kDetect, "1,5;2,\n", "row 1, column 2 (tempt): a text '5;2'\n"},
+      {"1;2\n", CsvDialect::kSemicolon, DecimalMark::kDetect, "1;2;3\n", ""},
+      {"\"1,5\",\"2\"\n", CsvDialect::kComma, DecimalMark::kComma, "\"1,5\",\"2\",\"3,5\"\n", ""},
+      // The spreadsheet's hint on the first line sets the dialect, and is kept.
+      {"sep=;\nkappa;tempt\n1,5;2\n", CsvDialect::kDetect, DecimalMark::kDetect, "sep=;\nkappa;tempt;t50\n1,5;2;3,5\n",
+       ""},
+      {"SEP=\t\n1,5\t2\n", CsvDialect::kDetect, DecimalMark::kDetect, "SEP=\t\n1,5\t2\t3,5\n", ""},
+      {"sep=,\n1;2,3\n", CsvDialect::kDetect, DecimalMark::kDetect, "sep=,\n1;2,3,\n",
+       "row 1 (line 2), column 1 (kappa): a text '1;2'\n"},
+      {"25%,2\n\"2,500\",1\n2 500,1\n", CsvDialect::kDetect, DecimalMark::kDetect, "25%,2,\n\"2,500\",1,\n2 500,1,\n",
+       "row 1, column 1 (kappa): a percentage '25%'; the cells' number format\n"
+       "row 2, column 1 (kappa): a thousands separator '2,500'; the cells' number format\n"
+       "row 3, column 1 (kappa): a thousands separator '2 500'; the cells' number format\n"},
   };
   for (const Case& c : cases) {
     Source in;
     in.data = c.input;
     Sink out, messages;
     std::atomic<int> calls{0};
-    RunCsvBatch({Read, &in}, Sum, &calls, {Write, &out, nullptr}, {Write, &messages, nullptr}, 2, c.dialect);
+    CsvBatchOptions options;
+    options.threads = 2;
+    options.dialect = c.dialect;
+    options.decimal = c.decimal;
+    const CsvBatchResult r =
+        RunCsvBatch({Read, &in}, Sum, &calls, {Write, &out, nullptr}, {Write, &messages, nullptr}, options);
+    EXPECT_EQ(r.end, BatchEnd::kComplete) << c.input << r.reason;
     EXPECT_EQ(out.text, c.out) << c.input;
-    EXPECT_EQ(messages.text, c.messages) << c.input;
+    // Each message begins as expected.
+    const std::vector<std::string> got = Lines(messages.text), want = Lines(c.messages);
+    ASSERT_EQ(got.size(), want.size()) << c.input << "\n" << messages.text;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].substr(0, want[i].size()), want[i]) << c.input;
   }
+}
+
+// A tab file whose numbers show both separators, or only groups of three,
+// is refused: a guess could read every number a thousandfold wrong.
+TEST(CsvBatch, ATabFileOfUnclearDecimalsIsRefused) {
+  for (const char* input : {"1\t2,5\n1\t2.5\n", "1\t2,500\n", "1.000\t2\n", "kappa\ttempt\n1,5\t1.5\n"}) {
+    const BatchRun r = Batch(input);
+    EXPECT_EQ(r.result.end, BatchEnd::kRefused) << input;
+    EXPECT_NE(r.result.reason.find("--decimal comma or --decimal point"), std::string::npos) << r.result.reason;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.calls, 0);
+  }
+}
+
+// Where asked, what kind of result t50 is: pairs mode's '*' as a column.
+TEST(CsvBatch, TheKindColumnNamesTheEndsOfTheInterval) {
+  CsvBatchOptions options;
+  options.kindColumn = true;
+  const BatchRun r = Batch("kappa;tempt\n1;2\n;\nx;1\n\n", options);
+  EXPECT_EQ(r.out, "kappa;tempt;t50;t50_kind\n1;2;3;half-time\n;;;\nx;1;;\n\n");
+  EXPECT_TRUE(IsIntervalEnd(2, 20));
+  EXPECT_TRUE(IsIntervalEnd(2, 0));
+  EXPECT_FALSE(IsIntervalEnd(2, 1.3862943611198906));
+  EXPECT_FALSE(IsIntervalEnd(0, 0));
+}
+
+// Rows with line breaks inside quotes stay whole, and the messages name the
+// row as the sheet counts it, with its line where that differs.
+TEST(CsvBatch, QuotedLineBreaksStayInTheirRow) {
+  const BatchRun r = Batch("ID,kappa,tempt,notes\r\nA,1,1,\"two\r\nlines\"\r\nB,x,1,\"a\nb\nc\"\r\nC,1,1,\r\nD,1,\"\",x\r\n");
+  EXPECT_EQ(r.out, "ID,kappa,tempt,notes,t50\nA,1,1,\"two\r\nlines\",2\nB,x,1,\"a\nb\nc\",\nC,1,1,,2\nD,1,\"\",x,\n");
+  EXPECT_EQ(r.messages,
+            "row 3 (line 4), column 2 (kappa): a text 'x'\n"
+            "row 5 (line 8), column 3 (tempt): an empty cell\n");
+  EXPECT_EQ(r.result.lines, 8);
 }
 
 // The limit is on the row, its line end not counted: exact at the boundary.
@@ -273,11 +396,12 @@ TEST(CsvBatch, TheRowLimitIsExact) {
     for (size_t extra : {size_t{0}, size_t{1}}) {
       const std::string input = "1," + std::string(kCsvRowMax - 2 + extra, '1') + end + "2,2" + end;
       const BatchRun r = Batch(input);
-      EXPECT_EQ(r.out, "2,2,4\n");
+      EXPECT_EQ(r.out.substr(r.out.size() - 6), "2,2,4\n");
+      EXPECT_EQ(r.out.size(), (extra ? 3 : kCsvRowMax + 2) + 6) << "a row too long answered by empty cells";
       EXPECT_EQ(r.result.badRows, 1);
       EXPECT_EQ(r.result.lines, 2);
-      const std::string longer = "line 1: a row longer than " + std::to_string(kCsvRowMax) + " bytes";
-      const std::string plain = "line 1: tempt is out of the range of a double";
+      const std::string longer = "row 1: a row longer than " + std::to_string(kCsvRowMax) + " bytes";
+      const std::string plain = "row 1, column 2 (tempt): a number out of the range of a double";
       EXPECT_EQ(r.messages.substr(0, (extra ? longer : plain).size()), extra ? longer : plain) << extra;
     }
   }
@@ -309,7 +433,7 @@ TEST(CsvBatch, AReadErrorMidwayKeepsTheRowsBeforeIt) {
 TEST(CsvBatch, AWriteErrorKeepsAndCountsOnlyTheRowsWrittenWhole) {
   for (size_t room : {size_t{0}, size_t{5}, size_t{16 + 6 * 1000 + 3}, size_t{16 + 6 * 50000}}) {
     Source in;
-    in.data = "k,t\n";
+    in.data = "kappa,tempt\n";
     for (int i = 0; i < 60000; ++i) in.data += "1,1\n";
     Sink out;
     out.room = room;
@@ -373,7 +497,7 @@ TEST(CsvBatch, EveryThreadCountGivesTheSameBytesAndStopsAtTheSameRow) {
     }
     if (f == FailAtKappa7777) {
       EXPECT_EQ(one.result.rows, 7777);  // up to the row before, i = 7776
-      EXPECT_EQ(one.out.rfind("\n7776.6,0.003,"), one.out.rfind('\n', one.out.size() - 2));
+      EXPECT_EQ(one.out.rfind("\n7776.6,3e-3,"), one.out.rfind('\n', one.out.size() - 2));
     }
   }
 }
@@ -405,13 +529,15 @@ TEST(CsvBatch, AFailureEndsTheBatchWhileTheInputIsIdle) {
   }
 }
 
-TEST(CsvBatch, EchoedNumbersReadBackToTheNumbersRead) {
+// The cells are echoed as written; t50 is the sum of the numbers read exactly.
+TEST(CsvBatch, CellsEchoedAsWrittenNumbersReadExactly) {
   const BatchRun r = Batch("2.788352380314237e+32,1.50\n000.10,1e-5\n-0,5e-324\n9007199254740993,1E23\n");
   EXPECT_EQ(r.out,
-            "2.788352380314237e+32,1.5,2.788352380314237e+32\n"
-            "0.1,1e-05,0.10001\n"
+            "2.788352380314237e+32,1.50,2.788352380314237e+32\n"
+            "000.10,1e-5,0.10001\n"
             "-0,5e-324,5e-324\n"
-            "9007199254740992,1e+23,1.0000000900719925e+23\n");
+            "9007199254740993,1E23,1.0000000900719925e+23\n");
 }
 
 }  // namespace
+

@@ -160,51 +160,90 @@ fi
 run 2 --csv "$work/esc$(printf '\033')[2J.csv"
 expect_in err "esc\\x1b[2J.csv"
 
-# Rows: header, blank lines, bad rows shown safely, numbers read exactly.
+# Rows: header, blank lines, bad rows shown safely, numbers read exactly;
+# every row in its place, a longer row computed.
 printf 'kappa,tempt\n2,10\n\nx,1\n1500,1\n1,2,3\n0,1\r\n' >"$work/rows.csv"
 run 1 --csv "$work/rows.csv"
-expect_out "kappa,tempt,t50\n2,10,24.773175159298862\n1500,1,10\n0,1,0.6931468638146776"
-expect_in err "line 4: not two numbers kappa,tempt: 'x,1'"
-expect_in err "line 6: not two numbers kappa,tempt: '1,2,3'"
-expect_in err "computed 3 rows, 2 bad"
+expect_out "kappa,tempt,t50\n2,10,24.773175159298862\n\nx,1,\n1500,1,10\n1,2,3,3.356702457139618\n0,1,0.6931468638146776"
+expect_in err "row 4, column 1 (kappa): a text 'x'"
+expect_in err "computed 4 rows, 1 bad"
 # The add-in's life is told with --verbose, or once a step fails (below):
 # otherwise standard error holds only the problems and the summary.
-[ "$(wc -l <"$work/err")" = 3 ] || { fail "a CSV run's standard error is more than its problems"; cat "$work/err"; }
+[ "$(wc -l <"$work/err")" = 2 ] || { fail "a CSV run's standard error is more than its problems"; cat "$work/err"; }
 run 1 --verbose --csv "$work/rows.csv"
 expect_in err "xlAutoClose -> 1"
 expect_in err "Thank you for adding KQATessarolind.XLL"
 expect_in err "host memory outstanding: 0"
-expect_in err "computed 3 rows, 2 bad"
-expect_out "kappa,tempt,t50\n2,10,24.773175159298862\n1500,1,10\n0,1,0.6931468638146776"
+expect_in err "computed 4 rows, 1 bad"
+expect_out "kappa,tempt,t50\n2,10,24.773175159298862\n\nx,1,\n1500,1,10\n1,2,3,3.356702457139618\n0,1,0.6931468638146776"
 
 printf '\357\273\2772.788352380314237e+32,1\n+-1,1\n1e400,1\n1,1e-400\nx\000y\033[31m,1\n000.50,2.50\n' >"$work/hard.csv"
 run 1 --csv "$work/hard.csv"
-expect_out "2.788352380314237e+32,1,0\n0.5,2.5,2.86549165919134"
-expect_in err "line 2: not two numbers kappa,tempt: '+-1,1'"
-expect_in err "line 3: kappa is out of the range of a double: '1e400,1'"
-expect_in err "line 4: tempt is out of the range of a double: '1,1e-400'"
-expect_in err "line 5: not two numbers kappa,tempt: 'x\\x00y\\x1b[31m,1'"
+expect_out "\357\273\2772.788352380314237e+32,1,0\n+-1,1,\n1e400,1,\n1,1e-400,\nx\000y\033[31m,1,\n000.50,2.50,2.86549165919134"
+expect_in err "row 2, column 1 (kappa): a text '+-1'"
+expect_in err "row 3, column 1 (kappa): a number out of the range of a double '1e400'"
+expect_in err "row 4, column 2 (tempt): a number out of the range of a double '1e-400'"
+expect_in err "row 5, column 1 (kappa): a text 'x\\x00y\\x1b[31m'"
 expect_in err "computed 2 rows, 4 bad"
 
 # The dialects spreadsheets write: one small file each, with its answers.
-# UTF-16 text is refused, with the encoding and the remedy named.
+# UTF-16 text is refused, with the encoding and the remedy named; so is a tab
+# file with decimal points and commas both.
 dialects=$(cd "$(dirname "$0")" && pwd)/dialects
 for input in "$dialects"/*.csv "$dialects"/*.txt; do
   name=$(basename "${input%.*}")
   expected=0
-  [ "$name" = utf16 ] && expected=2
+  [ "$name" = utf16 ] || [ "$name" = tab ] && expected=2
   run "$expected" --csv "$input"
   cmp -s "$work/out" "$dialects/$name.expected" || { fail "$name: not the expected answers"; od -c "$work/out" | head; }
 done
 expect_in err "UTF-16 text"
 expect_in err "iconv -f UTF-16 -t UTF-8"
-run 1 --dialect semicolon --csv "$dialects/comma_lf.csv"  # forced: one field per row
+run 2 --csv "$dialects/tab.txt"
+expect_in err "decimal points in some cells and decimal commas in others"
+expect_in err "--decimal comma or --decimal point"
+run 2 --dialect semicolon --csv "$dialects/comma_lf.csv"  # forced: one field per row
 expect_out ""
-expect_in err "line 2: not two numbers kappa;tempt: '2,10'"
+expect_in err "in the semicolon dialect, column 2 (for tempt) is past the first row's 1 column; the first row: 1 'kappa,tempt'"
 run 0 --dialect comma --csv "$dialects/comma_cr.csv"
 cmp -s "$work/out" "$dialects/comma_cr.expected" || fail "--dialect comma: not the expected answers"
 run 2 --dialect colon --csv "$work/rows.csv"
 expect_in err "--dialect is comma, semicolon or tab"
+
+# Tables LibreOffice Calc saved (libreoffice/make_fixtures.sh): English comma,
+# German semicolon, and tab in both. Every row comes back in its place with
+# its cells as they were; a cell formatted #,##0 or as a percentage is named,
+# never read. Python's csv module reads the answers back.
+calc=$(cd "$(dirname "$0")" && pwd)/libreoffice
+for input in "$calc"/lab_*.csv "$calc"/lab_*.txt; do
+  name=$(basename "${input%.*}")
+  run 1 --csv "$input"
+  cmp -s "$work/out" "$calc/$name.expected" || { fail "$name: not the expected answers"; od -c "$work/out" | head; }
+  expect_in err "row 5 (line 6), column 3 (tempt): a thousands separator"
+  expect_in err "row 6 (line 7), column 2 (kappa): a percentage '25%'"
+  expect_in err "row 8 (line 9), column 2 (kappa): an empty cell"
+  expect_in err "row 9 (line 10), column 2 (kappa): a text 'n/a'"
+  expect_in err "computed 4 rows, 4 bad"
+  python3 - "$input" "$work/out" <<'PY' || fail "$name: the answers do not read back as the table plus t50"
+import csv, sys
+dialect = {"lab_en_comma": ",", "lab_de_semicolon": ";"}.get(sys.argv[1].rsplit("/", 1)[1].rsplit(".", 1)[0], "\t")
+read = lambda p: list(csv.reader(open(p, newline="", encoding="utf-8"), delimiter=dialect))
+table, answers = read(sys.argv[1]), read(sys.argv[2])
+assert len(table) == len(answers), (len(table), len(answers))
+for row, answer in zip(table, answers):
+    assert answer[:-1] == row, (row, answer)
+assert answers[0][-1] == "t50" and answers[1][-1].replace(",", ".") == "24.773175159298862", answers[:2]
+assert [a[-1] for a in answers[4:9]] == [""] * 5, answers[4:9]
+PY
+done
+run 1 --decimal point --csv "$calc/lab_de_tab.txt"  # the user's word holds: commas are named, not read
+expect_in err "row 3, column 2 (kappa): a thousands separator '0,5'"
+run 2 --kappa Kappa --tempt temp --csv "$calc/lab_en_comma.csv"
+expect_in err "no column is headed 'temp' (for tempt); the header: 1 'ID', 2 'kappa', 3 'tempt', 4 'notes'"
+run 1 --kappa 2 --tempt " TEMPT " --t50-kind --csv "$calc/lab_en_comma.csv"
+expect_in out '"S-003",1500,1,"two'
+expect_in out 'lines; and a tab	here",10,interval end'
+expect_in out '"ID","kappa","tempt","notes",t50,t50_kind'
 
 printf '2,10\n' >"$work/in"
 run 0 --csv -
@@ -254,7 +293,7 @@ for threads in 3 64; do
   [ $? = 1 ] || fail "--threads $threads: not exit 1"
   cmp -s "$work/one.out" "$work/out" || fail "--threads $threads: output differs from one thread's"
 done
-[ "$(wc -l <"$work/one.out")" = 100000 ] || fail "--threads 1: not 100000 rows"
+[ "$(wc -l <"$work/one.out")" = 100001 ] || fail "--threads 1: not 100001 rows"
 for bad in 0 65 1.5 x; do
   run 2 --threads "$bad" --csv "$work/full.csv"
   expect_in err "--threads needs a whole number from 1 to 64"

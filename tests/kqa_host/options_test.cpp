@@ -53,6 +53,33 @@ TEST(HostOptions, OutputHelpVersionAndVerbose) {
             std::string::npos);
 }
 
+TEST(HostOptions, TheTablesColumnsDecimalsAndKindColumn) {
+  const HostOptions o =
+      Parse({"--kappa", " Kappa (fitted) ", "--tempt", "5", "--decimal", "comma", "--t50-kind", "--csv", "f"});
+  ASSERT_TRUE(o.usageError.empty()) << o.usageError;
+  EXPECT_EQ(o.kappaColumn.name, "Kappa (fitted)");
+  EXPECT_EQ(o.temptColumn.number, 5);
+  EXPECT_TRUE(o.temptColumn.name.empty());
+  EXPECT_EQ(o.decimal, DecimalMark::kComma);
+  EXPECT_TRUE(o.kindColumn);
+  const HostOptions d = Parse({"--csv", "f"});
+  EXPECT_TRUE(d.kappaColumn.byDefault && d.temptColumn.byDefault);
+  EXPECT_EQ(d.decimal, DecimalMark::kDetect);
+  EXPECT_FALSE(d.kindColumn);
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--kappa"}, "--kappa needs a column: a header name, or a number from 1"},
+      {{"--tempt", "0"}, "--tempt needs a column: a header name, or a number from 1"},
+      {{"--tempt", "  "}, "--tempt needs a column: a header name, or a number from 1"},
+      {{"--decimal", "Comma"}, "--decimal is comma or point"},
+      {{"--decimal"}, "--decimal is comma or point"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.args).usageError, c.error) << c.args[0];
+}
+
 TEST(HostOptions, ArgumentsThatAreNoNumbersAreNamedAndTheRestKept) {
   const HostOptions o = Parse({"2", "x", "1", "1", "y", "1", "+-1", "1", "-1e400", "1", "1", "1e-400"});
   EXPECT_TRUE(o.usageError.empty());

@@ -121,7 +121,7 @@ with tempfile.TemporaryDirectory() as work:
         widest = max(len(m) for m in re.findall(rb"\r([^\r\n]*rows/s[^\r\n]*)", text))
         end = re.search(rb"\r( +)\rcomputed %d rows, 1 bad\n$" % (rows - 1), text)
         check(end is not None and len(end.group(1)) >= widest, "not cleared at the end: %r" % text[-200:])
-        check(re.search(rb"(^|\n|\r +\r)line %d: not two numbers kappa,tempt: 'x,1'\n" % bad_line, text) is not None,
+        check(re.search(rb"(^|\n|\r +\r)row %d, column 1 \(kappa\): a text 'x'\n" % bad_line, text) is not None,
               "the bad row's message does not stand on a line of its own: %r" % text[:400])
 
     # A narrow terminal: the line is cut to its width, and so never wraps.
@@ -134,7 +134,7 @@ with tempfile.TemporaryDirectory() as work:
 
     for kind in ("file", "pipe"):
         status, err, chunks, out = run(path, kind)
-        expected = b"line %d: not two numbers kappa,tempt: 'x,1'\ncomputed %d rows, 1 bad\n" % (bad_line, rows - 1)
+        expected = b"row %d, column 1 (kappa): a text 'x'\ncomputed %d rows, 1 bad\n" % (bad_line, rows - 1)
         check(status == 1, "stderr a %s: exit %d" % (kind, status))
         check(err == expected, "stderr a %s: not just the problems and the summary: %r" % (kind, err[:300]))
 

@@ -1,9 +1,8 @@
 // The figures the texts of the tree state (README, install guide, sheets,
 // chart, help texts) against the code's: a kappa stated "about", "≈", "kappa
 // =" or as a chart's line must be the code's figure rounded to the digits
-// the text gives. Every text file of the tree is read, wherever it lies. And
-// the search settings and examples of the README and docs/numbers.md, and
-// the host program's limits in docs/batch.md, are the code's.
+// the text gives. Every text file of the tree is read, wherever it lies. The
+// README's examples are the code's, and so are the figures the docs mark.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -75,25 +74,15 @@ std::vector<Statement> StatementsIn(const fs::path& root) {
 
 TEST(StatedFigures, AreTheCodesRoundedToTheDigitsShown) {
   const std::vector<Statement> found = StatementsIn(KQA_SOURCE_DIR);
-  int in_numbers[2] = {0, 0};
+  int in_readme[2] = {0, 0};
   for (const Statement& s : found) {
     const size_t decimals = s.text.size() - s.text.find('.') - 1;
     EXPECT_EQ(s.text, Rounded(s.figure, decimals)) << s.file;
-    if (s.file == "docs/numbers.md") ++in_numbers[s.figure == kNoHalfTimeAbove ? 0 : 1];
+    if (s.file == "README.md") ++in_readme[s.figure == kNoHalfTimeAbove ? 0 : 1];
   }
-  // docs/numbers.md states both, so that a change of wording cannot hide them all.
-  EXPECT_GT(in_numbers[0], 0);
-  EXPECT_GT(in_numbers[1], 0);
-}
-
-// Every match of pattern in text, its first group; ADD_FAILURE when none.
-std::vector<std::string> Captures(const std::string& text, const char* pattern) {
-  const std::regex re(pattern);
-  std::vector<std::string> out;
-  for (std::sregex_iterator m(text.begin(), text.end(), re), last; m != last; ++m)
-    out.push_back((*m)[1]);
-  if (out.empty()) ADD_FAILURE() << "the text states nothing of the form " << pattern;
-  return out;
+  // The README states both, so that a change of wording cannot hide them all.
+  EXPECT_GT(in_readme[0], 0);
+  EXPECT_GT(in_readme[1], 0);
 }
 
 // A figure as stated against the code's.
@@ -101,23 +90,12 @@ void ExpectFigure(const std::string& stated, double figure) {
   EXPECT_NEAR(strtod(stated.c_str(), nullptr), figure, 1e-12 * figure) << stated;
 }
 
-// The search's settings and the examples the README and docs/numbers.md
-// give, from the code.
-TEST(StatedFigures, SearchSettingsAndExamplesAreTheCodes) {
-  const std::string text = ReadFile(fs::path(KQA_SOURCE_DIR) / "README.md") +
-                           ReadFile(fs::path(KQA_SOURCE_DIR) / "docs" / "numbers.md");
-  for (const std::string& s : Captures(text, "absolute tolerance of ([0-9.]+)"))
-    ExpectFigure(s, kT50Tolerance);
-  for (const std::string& s : Captures(text, "at most ([0-9]+) steps"))
-    ExpectFigure(s, kT50Limit + 1);
-  for (const std::string& s : Captures(text, "between 0 and ([0-9]+)\xC2\xB7tempt"))
-    ExpectFigure(s, kT50FarEndScale);
-  // Where the whole interval lies within the tolerance.
-  for (const std::string& s : Captures(text, "\\|tempt\\| \xE2\x89\xA4 ([0-9.]+)"))
-    ExpectFigure(s, kT50Tolerance / kT50FarEndScale);
+// The README's examples, each as the module computes it to the digits shown.
+TEST(StatedFigures, TheReadmesExamplesAreTheCodes) {
+  const std::string readme = ReadFile(fs::path(KQA_SOURCE_DIR) / "README.md");
   const std::regex example("`LinExpT50\\(([-0-9.]+), ([-0-9.]+)\\)` = ([-0-9.]+)");
   int examples = 0;
-  for (std::sregex_iterator m(text.begin(), text.end(), example), last; m != last; ++m, ++examples) {
+  for (std::sregex_iterator m(readme.begin(), readme.end(), example), last; m != last; ++m, ++examples) {
     const double t50 = LinExpT50(strtod((*m)[1].str().c_str(), nullptr), strtod((*m)[2].str().c_str(), nullptr));
     char shown[64];
     snprintf(shown, sizeof shown, "%.9g", t50);
@@ -126,21 +104,52 @@ TEST(StatedFigures, SearchSettingsAndExamplesAreTheCodes) {
   EXPECT_GT(examples, 0);
 }
 
-// The host program's limits as docs/batch.md gives them, from the code.
-TEST(StatedFigures, HostProgramLimitsAreTheCodes) {
-  const std::string text = ReadFile(fs::path(KQA_SOURCE_DIR) / "docs" / "batch.md");
-  for (std::string s : Captures(text, "A row holds at most ([0-9,]+) bytes")) {
-    s.erase(std::remove(s.begin(), s.end(), ','), s.end());
-    ExpectFigure(s, kCsvRowMax);
+// The figures the README and docs/ state of the code. Each carries a marker
+// naming the code's constant, `1,048,576<!--=kCsvRowMax-->`, so that the prose
+// around it may change freely: every marker names a constant of the table and
+// states its value, and every constant of the table is stated somewhere.
+TEST(StatedFigures, TheDocsMarkedFiguresAreTheCodes) {
+  const struct {
+    const char* name;
+    double value;
+  } kFigures[] = {
+      {"kCsvRowMax", static_cast<double>(kCsvRowMax)},
+      {"kCsvMaxThreads", kCsvMaxThreads},
+      {"kCsvSlotKiB", kCsvSlotBytes / 1024.0},
+      {"kCsvReportedBadRows", static_cast<double>(kCsvReportedBadRows)},
+      {"kSafeExcerptBytes", static_cast<double>(kSafeExcerptBytes)},
+      {"kT50Tolerance", kT50Tolerance},
+      {"kT50Steps", kT50Limit + 1.0},
+      {"kT50FarEndScale", kT50FarEndScale},
+      {"kT50TinyTempt", kT50Tolerance / kT50FarEndScale},
+  };
+  std::vector<fs::path> docs = {fs::path(KQA_SOURCE_DIR) / "README.md"};
+  for (const auto& e : fs::directory_iterator(fs::path(KQA_SOURCE_DIR) / "docs"))
+    if (e.path().extension() == ".md") docs.push_back(e.path());
+  std::string manual;
+  for (const fs::path& p : docs) manual += ReadFile(p);
+  const std::regex marked("([0-9][0-9,]*(\\.[0-9]+)?)( kB)?<!--=([A-Za-z0-9]+)-->");
+  std::vector<std::string> stated;
+  for (std::sregex_iterator m(manual.begin(), manual.end(), marked), last; m != last; ++m) {
+    std::string figure = (*m)[1];
+    figure.erase(std::remove(figure.begin(), figure.end(), ','), figure.end());
+    const std::string name = (*m)[4];
+    bool known = false;
+    for (const auto& f : kFigures) {
+      if (name != f.name) continue;
+      known = true;
+      ExpectFigure(figure, f.value);
+    }
+    EXPECT_TRUE(known) << "the docs mark a figure with " << name << ", which names no constant";
+    stated.push_back(name);
   }
-  for (const std::string& s : Captures(text, "workers \\(1 to ([0-9]+);"))
-    ExpectFigure(s, kCsvMaxThreads);
-  for (const std::string& s : Captures(text, "slots of whole lines \\(([0-9]+) kB\\)"))
-    ExpectFigure(s, kCsvSlotBytes / 1024.0);
-  for (const std::string& s : Captures(text, "[Tt]he first ([0-9]+) (bad rows are reported|are named)"))
-    ExpectFigure(s, static_cast<double>(kCsvReportedBadRows));
-  for (const std::string& s : Captures(text, "over ([0-9]+) bytes is cut"))
-    ExpectFigure(s, kSafeExcerptBytes);
+  for (const auto& f : kFigures)
+    EXPECT_NE(std::find(stated.begin(), stated.end(), f.name), stated.end())
+        << "the docs state no figure marked " << f.name;
+  // A marker the pattern above misses (a figure not right before it) is no check.
+  size_t markers = 0;
+  for (size_t at = 0; (at = manual.find("<!--=", at)) != std::string::npos; ++at) ++markers;
+  EXPECT_EQ(markers, stated.size()) << "a marker in the docs without its figure right before it";
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// The two ends of a stream of bytes, as the batch reads and writes them.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+
+// Up to size bytes into buffer: the count, 0 at the end, -1 on a read error
+// (its reason in *reason).
+struct ByteSource {
+  long long (*read)(void* context, char* buffer, size_t size, std::string* reason);
+  void* context;
+};
+
+// All of data, or false with the reason and in *written how much went out.
+// After a failed write, takeBack (where set) drops the last bytes written, a
+// cut row, where the sink can (a regular file can; a pipe's reader has them).
+struct ByteSink {
+  bool (*write)(void* context, const char* data, size_t size, size_t* written, std::string* reason);
+  void* context;
+  void (*takeBack)(void* context, size_t bytes);
+};
