@@ -1,4 +1,4 @@
-// ASCII letter case as the substitute host, the host program and the tests
+// ASCII letter case as the substitute host, the batch program and the tests
 // judge it, worked out apart from the module's folding: by the two alphabets,
 // not by arithmetic on the byte values. Every other byte, 128 to 255 too, is
 // its own.

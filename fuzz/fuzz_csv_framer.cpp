@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kqa_host/csv/csv_framer.h"
+#include "batch/csv/csv_framer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The module's search and the host program's number reader compute their
+// The module's search and the batch program's number reader compute their
 // doubles in SSE2 registers. On i686 a build that lost -msse2 -mfpmath=sse
 // would compute in the x87 unit's extended precision, round the search's
 // iterates differently and misread some numbers; it stops here instead.

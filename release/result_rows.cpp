@@ -53,7 +53,7 @@ bool SkipDigits(const char** at) {
   return *at != start;
 }
 
-// A whole field as the host program writes a number: a decimal (an optional
+// A whole field as the batch program writes a number: a decimal (an optional
 // minus, digits with an optional point, an optional exponent) or, for a
 // result beyond the largest double, "inf" or "-inf". No blanks, no plus
 // sign, no "nan", no hexadecimal: strtod would take them all.

@@ -1,4 +1,4 @@
-// The module's results as the host program writes them ("kappa,tempt,t50"),
+// The module's results as the batch program writes them ("kappa,tempt,t50"),
 // and the check's cases with what each row shows.
 #pragma once
 

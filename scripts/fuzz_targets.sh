@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2034  # the names, for the scripts that source this
 # Sourced by scripts/test and scripts/fuzz: runs every libFuzzer target of the
 # fuzz preset for $1 seconds each, from its seed corpus in fuzz/corpus.
-KQA_FUZZ_TARGETS=(linexp counted_text entry_points call_host kqa_host_input csv_framer)
+KQA_FUZZ_TARGETS=(linexp counted_text entry_points call_host batch_input csv_framer)
 
 kqa_run_fuzz_target() {  # kqa_run_fuzz_target ROOT NAME SECONDS LOG
   local root=$1 name=$2 seconds=$3 log=$4

@@ -1,29 +1,29 @@
 # shellcheck shell=bash
 # Sourced by scripts/package, scripts/curve_picture and scripts/test: the
-# module and the host program built for a release, the module's results under
+# module and the batch program built for a release, the module's results under
 # Wine, and the workbook library.
 # shellcheck source=scripts/lib/build.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/build.sh"
 # shellcheck source=scripts/lib/packages.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/packages.sh"
 
-# kqa_build_release_module DIR EPOCH LOG: the module and the host program in
+# kqa_build_release_module DIR EPOCH LOG: the module and the batch program in
 # DIR, their build date and time from EPOCH, and the Wine environment.
 kqa_build_release_module() {
   local dir=$1 epoch=$2 log=$3
   kqa_build_tree "$dir" "$log" --preset win32 -B "$dir" -DKQA_SOURCE_DATE_EPOCH="$epoch" -DKQA_TESTS=OFF \
-    -- KQATessarolind kqa_host || return 1
+    -- KQATessarolind kqa_batch || return 1
   kqa_wine_env
 }
 
 # kqa_module_results DIR IN OUT: the module's T50 for the kappa,tempt rows of IN,
-# as the host program in DIR writes them (kappa,tempt,t50), under Wine.
+# as the batch program in DIR writes them (kappa,tempt,t50), under Wine.
 kqa_module_results() {
   local dir=$1 in=$2 out=$3
   kqa_wine_env || return 1
-  if ! wine "$dir/bin/kqa_host.exe" --csv "$in" >"$out.part" 2>"$out.log"; then
+  if ! wine "$dir/bin/kqa_batch.exe" --csv "$in" >"$out.part" 2>"$out.log"; then
     cat "$out.log" >&2
-    echo "the host program failed on $in" >&2
+    echo "the batch program failed on $in" >&2
     return 1
   fi
   mv "$out.part" "$out"

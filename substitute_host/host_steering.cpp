@@ -1,4 +1,4 @@
-// What a test or a host program needs to steer the host and watch it.
+// What a test or a batch program needs to steer the host and watch it.
 #include <string.h>
 
 #include "substitute_host/host_state.h"

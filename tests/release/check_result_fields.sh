@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The workbook writer takes the module's results only in the host program's
+# The workbook writer takes the module's results only in the batch program's
 # number grammar: check_result_fields.sh WRITER CASES
 # Each field below, put in place of one number of a good results file, is
 # refused with the line named, and no workbook is left; an infinite T50 is

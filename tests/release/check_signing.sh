@@ -3,7 +3,7 @@
 #   check_signing.sh ROOT UNSIGNED_ZIP WORK_DIR (SOURCE_DATE_EPOCH as for the zip)
 # The signed zip's module verifies against the certificate, is the unsigned
 # zip's module plus a signature (scripts/check_signed), still runs in the
-# host program, and SHA256SUMS covers the signed module. A wrong password, a file that is no certificate and a
+# batch program, and SHA256SUMS covers the signed module. A wrong password, a file that is no certificate and a
 # missing one each fail with a message, and leave no zip.
 # A check that fails is reported and the others still run (hence no errexit).
 set -uo pipefail
@@ -56,11 +56,11 @@ cmp -s "$module" "$work/unsigned/KQATessarolind.xll" && fail "the module in the 
 (cd "$work/signed" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold for the signed zip"
 grep -q "^$(sha256sum <"$module" | cut -d' ' -f1)  KQATessarolind.xll"$'\r'"\$" "$work/signed/SHA256SUMS" ||
   fail "SHA256SUMS does not list the signed module"
-# The signed module still loads and computes, in the host program of its build.
+# The signed module still loads and computes, in the batch program of its build.
 . "$root/scripts/lib/build.sh" && kqa_wine_env "$work/build/win32" || fail "no Wine prefix"
 host=$work/build/win32/bin
-mkdir "$work/run" && cp "$host/kqa_host.exe" "$host/XLCall32.dll" "$module" "$work/run/" &&
-  wine "$work/run/kqa_host.exe" 2 10 >"$work/life.txt" 2>&1 &&
+mkdir "$work/run" && cp "$host/kqa_batch.exe" "$host/XLCall32.dll" "$module" "$work/run/" &&
+  wine "$work/run/kqa_batch.exe" 2 10 >"$work/life.txt" 2>&1 &&
   grep -q '^ *2 *10 *24.773175159298862$' "$work/life.txt" ||
   fail "the signed module does not run: $(cat "$work/life.txt")"
 for entry in KQATessarolind-check.xlsx INSTALL.txt; do

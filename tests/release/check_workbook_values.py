@@ -4,7 +4,7 @@ needs it: the verdict first, 15 digits, landscape pages, read-only
 recommended. Reads the sheets' XML and runs the module again under Wine.
     check_workbook_values.py ZIP CASES CURVE_INPUTS HOST_DIR
 CASES is the cases file, CURVE_INPUTS the program that prints the curve's
-points, HOST_DIR the build with bin/kqa_host.exe; WINEPREFIX set."""
+points, HOST_DIR the build with bin/kqa_batch.exe; WINEPREFIX set."""
 
 import csv
 import io
@@ -35,13 +35,13 @@ def same_bits(text: str, expected: float) -> bool:
 
 
 def module_results(host_dir, rows):
-    """The module's t50 for (kappa, tempt) rows, by the host program under Wine."""
+    """The module's t50 for (kappa, tempt) rows, by the batch program under Wine."""
     with tempfile.TemporaryDirectory() as tmp:
         rows_file = f"{tmp}/rows.csv"
         with open(rows_file, "w") as f:
             f.write("kappa,tempt\n")
             f.writelines(f"{k!r},{t!r}\n" for k, t in rows)
-        out = subprocess.run(["wine", f"{host_dir}/bin/kqa_host.exe", "--csv", rows_file],
+        out = subprocess.run(["wine", f"{host_dir}/bin/kqa_batch.exe", "--csv", rows_file],
                              capture_output=True, text=True, check=True).stdout
     table = list(csv.reader(io.StringIO(out)))
     assert table[0] == ["kappa", "tempt", "t50"], table[0]

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The release zip's contents: check_zip.sh ZIP HOST_DIR (the build with the
-# module and bin/kqa_host.exe; WINEPREFIX set). The module in the zip runs in
-# the host program, its version record names the zip's version, the entries
+# module and bin/kqa_batch.exe; WINEPREFIX set). The module in the zip runs in
+# the batch program, its version record names the zip's version, the entries
 # carry its build time, the sums hold, and the guide is plain text for Windows
 # that quotes the module's own texts.
 # A check that fails is reported and the others still run (hence no errexit);
@@ -29,10 +29,10 @@ sums=$(tr -d '\r' <SHA256SUMS | awk '{ print $2 }' | tr '\n' ' ' | sed 's/ $//')
 [ "$sums" = "KQATessarolind.xll KQATessarolind-check.xlsx INSTALL.txt" ] || fail "SHA256SUMS lists '$sums'"
 sha256sum --quiet -c SHA256SUMS || fail "SHA256SUMS does not hold"
 
-# The zipped module is the built one, and runs: the host program beside it.
+# The zipped module is the built one, and runs: the batch program beside it.
 cmp -s KQATessarolind.xll "$host_dir/bin/KQATessarolind.xll" || fail "the zipped module is not the built one"
-mkdir "$work/run" && cp "$host_dir/bin/kqa_host.exe" "$host_dir/bin/XLCall32.dll" KQATessarolind.xll "$work/run/"
-wine "$work/run/kqa_host.exe" 2 10 >"$work/life.txt" 2>&1 || fail "the zipped module does not run: $(cat "$work/life.txt")"
+mkdir "$work/run" && cp "$host_dir/bin/kqa_batch.exe" "$host_dir/bin/XLCall32.dll" KQATessarolind.xll "$work/run/"
+wine "$work/run/kqa_batch.exe" 2 10 >"$work/life.txt" 2>&1 || fail "the zipped module does not run: $(cat "$work/life.txt")"
 grep -q '^ *2 *10 *24.773175159298862$' "$work/life.txt" || fail "LinExpT50(2, 10) from the zipped module: $(cat "$work/life.txt")"
 version=$(sed -n 's/.*version record: file \([0-9.]*\), product .*/\1/p' "$work/life.txt")
 [ "$(basename "$zip")" = "KQATessarolind-$version.zip" ] || fail "the zip's name does not carry the module's version $version"

@@ -1,0 +1,75 @@
+// The batch: a CSV table in, the same table out with a t50 column added,
+// read and written in bounded chunks whatever the size of the input.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+
+#include "batch/csv/byte_stream.h"
+#include "batch/csv/csv_columns.h"
+#include "batch/csv/csv_dialect.h"
+#include "batch/csv/csv_framer.h"
+#include "batch/csv/csv_row.h"
+
+enum class BatchEnd {
+  kComplete,
+  kRefused,  // nothing computed: the columns or the decimal separator cannot be told (reason)
+  kReadError,
+  kWriteError,
+  kEvaluationFailed,
+  kInterrupted,
+};
+
+struct CsvBatchResult {
+  long long rows;     // rows computed and written out whole
+  long long badRows;  // rows whose kappa or tempt is no number
+  BatchEnd end;
+  long long lines;    // lines answered before the end
+  std::string reason; // of a refusal, a read or a write error
+};
+
+struct CsvBatchOptions {
+  CsvDialect dialect = CsvDialect::kDetect;
+  DecimalMark decimal = DecimalMark::kDetect;
+  ColumnAsked kappa = DefaultKappaColumn();
+  ColumnAsked tempt = DefaultTemptColumn();
+  bool kindColumn = false;  // a column t50_kind: "half-time" or "interval end"
+  int threads = 1;          // 1 to kCsvMaxThreads
+};
+
+// Per slot of a ring of 2 threads + 2 (room for every worker to go on while
+// the slot before theirs is still being worked on): up to kCsvSlotBytes of rows (or
+// kCsvSlotRows rows framed one by one) and one more row of up to kCsvRowMax,
+// their answers and their places: under 1 MB for rows of ordinary length,
+// some 3 MB at most.
+constexpr size_t kCsvSlotBytes = 1 << 18;
+constexpr size_t kCsvSlotRows = 8192;
+constexpr int kCsvMaxThreads = 64;
+// Bad rows are reported one by one up to this many, then counted.
+constexpr long long kCsvReportedBadRows = 100;
+
+// Reads the table from in and writes to out, as they are computed (a slot of
+// rows goes out once evaluated, without waiting for more input), one row out
+// for every row in, in order: the row's bytes as they came, then t50 in the
+// file's dialect and decimal separator. A header gets "t50"; a bad row an
+// empty t50 and a message on messages naming its row, column and cell; a
+// blank line stays blank. The columns are found from the first row that is
+// not blank (csv_columns.h); when they cannot be, or the decimal separator of
+// a tab file cannot be told, the batch is refused (kRefused) before any
+// output. threads workers read the numbers, call f and make the answers,
+// each on a slot of its own, so f is called from that many threads at once;
+// the output is the same for every thread count, and the first row whose f
+// fails ends the batch there. One batch at a time.
+CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out, ByteSink messages,
+                           const CsvBatchOptions& options);
+
+// How far the running batch is: input bytes read and rows written. Safe from
+// any thread; updated once per slot.
+void ReadCsvBatchProgress(long long* bytesRead, long long* rowsWritten);
+
+// Ends the running batch after the slot being written, at a whole row, with
+// kInterrupted; made before a batch, ends it before its first row. Safe in a
+// signal handler and from any thread.
+void InterruptCsvBatch();
+

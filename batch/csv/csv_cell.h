@@ -1,0 +1,34 @@
+// One cell of a row as a number, with the file's decimal separator, and what
+// a cell that is no number holds, in a spreadsheet's words.
+#pragma once
+
+#include <string_view>
+
+#include "batch/csv/csv_dialect.h"
+
+enum class CellRead { kNumber, kEmpty, kThousands, kPercentage, kText, kOutOfRange };
+
+// The cell's content: the blanks around it and its enclosing quotes taken off.
+std::string_view CellContent(std::string_view field);
+
+// The content of a cell (CellContent) as a number written with mark (kPoint
+// or kComma). A number holding the other separator, or its own twice, is
+// kThousands: never read as anything else.
+CellRead ReadCell(std::string_view content, DecimalMark mark, double* out);
+
+// "an empty cell", "a thousands separator", ... for messages.
+const char* CellWords(CellRead read);
+
+// What the numbers of a tab file say of its decimal separator: a number with
+// one separator followed by other than three digits shows it plainly
+// ("2,5", "0.125", "1.234,5"); one that could be a group of thousands
+// ("2,500", "1.000") could be either.
+struct DecimalVotes {
+  long long point, comma, groupedPoint, groupedComma;
+};
+void VoteDecimal(std::string_view content, DecimalVotes* votes);
+
+enum class DecimalFound { kPoint, kComma, kNone, kUnclear };
+// kNone: no number has a separator; kUnclear: numbers show each, or only
+// numbers that could be groups of thousands have one.
+DecimalFound DecideDecimal(const DecimalVotes& votes);

@@ -1,0 +1,295 @@
+#include "batch/csv/csv_framer.h"
+
+#include <emmintrin.h>
+#include <stdint.h>
+#include <string.h>
+
+namespace {
+
+// The buffer holds the longest row and its CRLF; the rest makes reads large.
+constexpr size_t kBufferBytes = 2 * kCsvRowMax + 2;
+
+enum State : unsigned char { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
+
+const char kUtf16Reason[] =
+    "the file is UTF-16 text (its byte-order mark says so), not UTF-8: save it as CSV UTF-8 (in the "
+    "spreadsheet: Save As, CSV UTF-8), or convert it, for example with iconv -f UTF-16 -t UTF-8";
+
+// Before the dialect is known, any of the three separates fields.
+bool IsSeparator(char c, CsvDialect dialect) {
+  if (dialect == CsvDialect::kDetect) return c == ',' || c == ';' || c == '\t';
+  return c == FieldSeparator(dialect);
+}
+
+bool AsciiEqualIgnoringCase(std::string_view a, const char* b) {
+  if (a.size() != strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+// "sep=," "sep=;" "sep=<TAB>": the hint a spreadsheet reads on a first line.
+bool IsSepLine(std::string_view text, CsvDialect* dialect) {
+  if (text.size() != 5 || !AsciiEqualIgnoringCase(text.substr(0, 4), "sep=")) return false;
+  switch (text[4]) {
+    case ',': *dialect = CsvDialect::kComma; return true;
+    case ';': *dialect = CsvDialect::kSemicolon; return true;
+    case '\t': *dialect = CsvDialect::kTab; return true;
+    default: return false;
+  }
+}
+
+// Reads once into the free end of the buffer, first moving the unframed
+// bytes to its front. False on a read error.
+bool ReadMore(CsvFramer* f, std::string* reason) {
+  if (f->skipping) f->begin = f->scan;  // a row too long is not kept
+  if (f->begin > 0) {
+    memmove(f->buffer.data(), f->buffer.data() + f->begin, f->have - f->begin);
+    f->scan -= f->begin;
+    f->have -= f->begin;
+    f->begin = 0;
+  }
+  const long long n = f->in.read(f->in.context, f->buffer.data() + f->have, f->buffer.size() - f->have, reason);
+  if (n < 0) return false;
+  if (n == 0) f->atEnd = true;
+  f->have += static_cast<size_t>(n);
+  f->bytesRead += n;
+  return true;
+}
+
+// The row that starts at begin and ends at end; next is past its line end.
+void EndRow(CsvFramer* f, size_t end, size_t next, FramedRow* row) {
+  row->row = f->row++;
+  row->line = f->line;
+  f->line += 1 + f->breaks;
+  if (f->skipping) {
+    row->kind = FramedKind::kTooLong;
+    row->text = f->excerpt;
+  } else {
+    row->kind = FramedKind::kRow;
+    row->text = std::string_view(f->buffer.data() + f->begin, end - f->begin);
+  }
+  f->begin = f->scan = next;
+  f->state = kFieldStart;
+  f->skipping = false;
+  f->crSeen = false;
+  f->breaks = 0;
+}
+
+// A whole row without quotes or CRs, found by memchr alone: the common row.
+bool FastRow(CsvFramer* f, FramedRow* row) {
+  if (f->scan != f->begin || f->state != kFieldStart || f->skipping) return false;
+  const char* data = f->buffer.data() + f->begin;
+  const size_t left = f->have - f->begin;
+  const char* nl = static_cast<const char*>(memchr(data, '\n', left < kCsvRowMax + 1 ? left : kCsvRowMax + 1));
+  if (!nl) return false;
+  const size_t length = static_cast<size_t>(nl - data);
+  if (memchr(data, '"', length) || memchr(data, '\r', length)) return false;
+  f->scan = f->begin + length;
+  EndRow(f, f->begin + length, f->begin + length + 1, row);
+  return true;
+}
+
+// Scans from f->scan; true when a row ended (then *row is set), false when
+// more bytes are needed (or, at the end of the input, none are left).
+bool ScanRow(CsvFramer* f, FramedRow* row) {
+  const char* const b = f->buffer.data();
+  size_t i = f->scan;
+  unsigned char state = f->state;
+  for (; i < f->have; ++i) {
+    const char c = b[i];
+    if (state == kQuoted) {
+      if (c == '"') state = kQuoteInQuoted;
+      else if (c == '\n') f->breaks += !f->crSeen;
+      else if (c == '\r') ++f->breaks;
+      f->crSeen = c == '\r';
+    } else if (c == '\n' || c == '\r') {
+      size_t next = i + 1;
+      if (c == '\r') {
+        if (next == f->have && !f->atEnd) break;  // an LF may follow
+        if (next < f->have && b[next] == '\n') ++next;
+      }
+      f->scan = i;
+      EndRow(f, i, next, row);
+      return true;
+    } else if (state == kQuoteInQuoted) {
+      state = c == '"' ? kQuoted : IsSeparator(c, f->dialect) ? kFieldStart : kUnquoted;
+    } else if (IsSeparator(c, f->dialect)) {
+      state = kFieldStart;
+    } else if (state == kFieldStart) {
+      if (c == '"') state = kQuoted;
+      else if (c != ' ') state = kUnquoted;
+    }
+    if (!f->skipping && i + 1 - f->begin > kCsvRowMax) {
+      f->skipping = true;
+      f->excerpt.assign(b + f->begin, kTooLongExcerpt);
+    }
+  }
+  f->scan = i;
+  f->state = state;
+  if (i == f->have && f->atEnd && (f->begin < f->have || f->skipping)) {
+    EndRow(f, f->have, f->have, row);
+    return true;
+  }
+  return false;
+}
+
+const char* LastLineEnd(const char* begin, const char* end) {
+  for (const char* c = end; c > begin; --c)
+    if (c[-1] == '\n') return c - 1;
+  return nullptr;
+}
+
+// Over data[0, size): the place of the first quote or CR (size when none),
+// and the LFs before it; sixteen bytes at a time in SSE2 registers (both
+// builds have them), the LFs summed in byte lanes folded before one can pass
+// 255.
+size_t ScanPlain(const char* data, size_t size, long long* lineEnds) {
+  const __m128i lf = _mm_set1_epi8('\n'), quote = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r');
+  long long n = 0;
+  size_t i = 0;
+  bool special = false;
+  while (i + 16 <= size && !special) {
+    __m128i lanes = _mm_setzero_si128();
+    const size_t stop = size - i > 255 * 16 ? i + 255 * 16 : size;
+    for (; i + 16 <= stop; i += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, cr)))) {
+        special = true;
+        break;
+      }
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(x, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    n += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+  }
+  for (; i < size && data[i] != '"' && data[i] != '\r'; ++i) n += data[i] == '\n';
+  *lineEnds = n;
+  return i;
+}
+
+// Whether the first bytes tell the byte-order marks (UTF-8's, and UTF-16's
+// after it or alone) apart from text, as soon as they can.
+bool KnowsTheStart(const char* data, size_t have) {
+  const auto could_be = [&](const char* mark, size_t from, size_t size) {
+    for (size_t i = from; i < from + size && i < have; ++i)
+      if (data[i] != mark[i - from]) return false;
+    return true;
+  };
+  const bool utf8 = could_be("\xEF\xBB\xBF", 0, 3);
+  if (utf8 && have < 3) return false;
+  const size_t from = utf8 ? 3 : 0;
+  const bool utf16 = could_be("\xFF\xFE", from, 2) || could_be("\xFE\xFF", from, 2);
+  return !utf16 || have >= from + 2;
+}
+
+}  // namespace
+
+long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block) {
+  if (!f->started || !f->sawRow || f->scan != f->begin || f->state != kFieldStart || f->skipping) return 0;
+  const char* const data = f->buffer.data() + f->begin;
+  const size_t left = f->have - f->begin;
+  const char* end = LastLineEnd(data, data + (left < maxBytes ? left : maxBytes));
+  if (!end) return left < maxBytes && !f->atEnd ? -1 : 0;
+  // Cut before the line of the first quote or CR.
+  size_t size = static_cast<size_t>(end + 1 - data);
+  long long rows = 0;
+  const size_t special = ScanPlain(data, size, &rows);
+  if (special < size) {
+    if (!(end = LastLineEnd(data, data + special))) return 0;
+    size = static_cast<size_t>(end + 1 - data);
+    ScanPlain(data, size, &rows);
+  }
+  *block = std::string_view(data, size);
+  f->begin = f->scan = f->begin + size;
+  f->row += rows;
+  f->line += rows;
+  return rows;
+}
+
+bool ReadMoreBytes(CsvFramer* f, std::string* reason) {
+  if (ReadMore(f, reason)) return true;
+  f->atEnd = true;
+  f->begin = f->scan = f->have;
+  return false;
+}
+
+CsvDialect DetectDialect(std::string_view text) {
+  bool semicolon = false;
+  unsigned char state = kFieldStart;
+  for (const char c : text) {
+    if (state == kQuoted) {
+      if (c == '"') state = kQuoteInQuoted;
+      continue;
+    }
+    if (c == '\t') return CsvDialect::kTab;
+    const bool separator = c == ',' || c == ';';
+    if (state == kQuoteInQuoted && c == '"') state = kQuoted;
+    else if (separator) state = kFieldStart;
+    else if (state == kFieldStart && c == '"') state = kQuoted;
+    else if (state != kFieldStart || c != ' ') state = kUnquoted;
+    semicolon = semicolon || c == ';';
+  }
+  return semicolon ? CsvDialect::kSemicolon : CsvDialect::kComma;
+}
+
+void StartFraming(CsvFramer* f, ByteSource in, CsvDialect dialect) {
+  f->in = in;
+  f->dialect = dialect;
+  f->buffer.assign(kBufferBytes, '\0');
+  f->begin = f->scan = f->have = 0;
+  f->atEnd = f->started = f->sawRow = f->byteOrderMark = false;
+  f->state = kFieldStart;
+  f->skipping = f->crSeen = false;
+  f->breaks = 0;
+  f->row = f->line = 1;
+  f->bytesRead = 0;
+  f->excerpt.clear();
+}
+
+FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reason) {
+  for (;;) {
+    if (!f->started && (f->atEnd || KnowsTheStart(f->buffer.data(), f->have))) {
+      f->started = true;
+      const char* data = f->buffer.data();
+      if (f->have >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        f->begin = f->scan = 3;
+        f->byteOrderMark = true;
+      }
+      if (f->have - f->begin >= 2 &&
+          (memcmp(data + f->begin, "\xFF\xFE", 2) == 0 || memcmp(data + f->begin, "\xFE\xFF", 2) == 0)) {
+        *reason = kUtf16Reason;
+        f->begin = f->scan = f->have;
+        f->atEnd = true;
+        return FrameStep::kUtf16;
+      }
+    }
+    if (f->started && (FastRow(f, row) || ScanRow(f, row))) {
+      if (!f->sawRow) {
+        CsvDialect hinted;
+        if (row->kind == FramedKind::kRow && row->line == 1 && IsSepLine(row->text, &hinted)) {
+          if (f->dialect == CsvDialect::kDetect) f->dialect = hinted;
+          row->kind = FramedKind::kSepLine;
+          row->row = 0;
+          f->row = 1;
+          return FrameStep::kRow;
+        }
+        if (row->text.find_first_not_of(' ') != std::string_view::npos) {
+          f->sawRow = true;
+          if (f->dialect == CsvDialect::kDetect) f->dialect = DetectDialect(row->text);
+        }
+      }
+      return FrameStep::kRow;
+    }
+    if (f->atEnd) return FrameStep::kEnd;
+    if (!mayRead) return FrameStep::kNeedsRead;
+    if (!ReadMore(f, reason)) {
+      f->atEnd = true;
+      f->begin = f->scan = f->have;
+      return FrameStep::kReadError;
+    }
+  }
+}

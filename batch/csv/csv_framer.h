@@ -1,0 +1,71 @@
+// Bytes to rows. The framer checks the encoding (a UTF-8 byte-order mark is
+// skipped, UTF-16 refused), takes a first line "sep=X" as the dialect's hint,
+// finds the dialect from the first row that is not blank, and cuts rows at
+// line ends (LF, CRLF, CR) outside quotes: a quoted field (RFC 4180) keeps
+// its separators, doubled quotes and line breaks inside its row. A quote
+// opens a field only at its start (blanks before it allowed); elsewhere it
+// is a character of the field. Synchronous: it reads its source on the
+// caller's thread, when it needs more bytes.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/csv/byte_stream.h"
+#include "batch/csv/csv_dialect.h"
+
+// A row of more bytes than this (its line end not counted, its quoted line
+// breaks counted) is too long: reported, its bytes not kept.
+constexpr size_t kCsvRowMax = 1 << 20;
+// Of a row too long, this many bytes are kept to show.
+constexpr size_t kTooLongExcerpt = 200;
+
+enum class FramedKind { kRow, kSepLine, kTooLong };
+
+struct FramedRow {
+  FramedKind kind;
+  std::string_view text;  // without its line end (too long: its first bytes); valid until the next call
+  long long row;          // as a sheet counts rows, from 1; the sep= line is row 0
+  long long line;         // the line it starts on, from 1
+};
+
+enum class FrameStep { kRow, kNeedsRead, kEnd, kReadError, kUtf16 };
+
+struct CsvFramer {
+  ByteSource in;
+  CsvDialect dialect;    // kDetect until the first row that is not blank
+  std::vector<char> buffer;
+  size_t begin, scan, have;  // buffer[begin, have): not yet framed; scan: framed up to
+  bool atEnd, started, sawRow;
+  bool byteOrderMark;    // the input began with UTF-8's
+  unsigned char state;   // of the field being scanned
+  bool skipping;         // inside a row too long
+  bool crSeen;           // the byte before scan was a CR inside quotes
+  long long breaks;      // line breaks inside quotes in the row being scanned
+  long long row, line;   // of the next row
+  long long bytesRead;
+  std::string excerpt;   // of a row too long
+};
+
+void StartFraming(CsvFramer* f, ByteSource in, CsvDialect dialect);
+
+// The next row. With mayRead false, kNeedsRead when a read is needed first.
+// kReadError and kUtf16 carry the reason.
+FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reason);
+
+// Whole rows that need no framing, from those in hand: lines ending in LF,
+// without quotes or CRs, none too long, at most maxBytes of them (less than
+// kCsvRowMax). *block holds them, each with its LF; the count of rows, 0 when
+// the next row is not such a line, -1 when no whole line is in hand but more
+// bytes may come (then ReadMoreBytes). Only once the first row that is not
+// blank has been framed.
+long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block);
+// Reads once more into the framer; false on a read error (its reason).
+bool ReadMoreBytes(CsvFramer* f, std::string* reason);
+
+// A framer's dialect as a first row shows it, outside quotes: a tab, else a
+// semicolon, else a comma.
+CsvDialect DetectDialect(std::string_view row);

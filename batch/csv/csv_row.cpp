@@ -1,0 +1,197 @@
+#include "batch/csv/csv_row.h"
+
+#include <string.h>
+
+#include "batch/csv/csv_cell.h"
+#include "batch/csv/safe_text.h"
+#include "batch/number_text/number_text.h"
+#include "model/linexp.h"
+
+namespace {
+
+// The end of the field that starts at i (the separator's place, or the
+// row's end): a quote opens a field only at its start, blanks before it allowed.
+size_t FieldEnd(std::string_view row, size_t i, char separator) {
+  size_t k = i;
+  while (k < row.size() && row[k] == ' ') ++k;
+  if (k < row.size() && row[k] == '"') {
+    for (++k; k < row.size(); ++k) {
+      if (row[k] != '"') continue;
+      if (k + 1 < row.size() && row[k + 1] == '"') ++k;
+      else break;
+    }
+    if (k < row.size()) ++k;
+  }
+  const void* sep = k < row.size() ? memchr(row.data() + k, separator, row.size() - k) : nullptr;
+  return sep ? static_cast<size_t>(static_cast<const char*>(sep) - row.data()) : row.size();
+}
+
+// The fields at columns a and b, and how many the row has (up to past both).
+int FindTwoFields(std::string_view row, char separator, int a, int b, std::string_view* fa, std::string_view* fb) {
+  const int last = a > b ? a : b;
+  int column = 0;
+  for (size_t i = 0;; ++column) {
+    const size_t end = FieldEnd(row, i, separator);
+    if (column == a) *fa = row.substr(i, end - i);
+    if (column == b) *fb = row.substr(i, end - i);
+    if (end == row.size()) return column + 1;
+    i = end + 1;
+    if (column > last) {  // count the rest only
+      for (++column;; ++column) {
+        const size_t e = FieldEnd(row, i, separator);
+        if (e == row.size()) return column + 1;
+        i = e + 1;
+      }
+    }
+  }
+}
+
+bool AllFieldsEmpty(std::string_view row, char separator) {
+  for (size_t i = 0;;) {
+    const size_t end = FieldEnd(row, i, separator);
+    const std::string_view content = CellContent(row.substr(i, end - i));
+    if (!content.empty() && content != "\"\"") return false;
+    if (end == row.size()) return true;
+    i = end + 1;
+  }
+}
+
+void FillUp(const RowLayout& layout, int fields, std::string* out) {
+  for (int i = fields; i < layout.width; ++i) *out += layout.separator;
+}
+
+void AppendNumber(const RowLayout& layout, double x, std::string* out) {
+  char text[kShortestMax + 2];
+  char* const start = text + 1;
+  char* end = WriteShortest(start, x);
+  const bool comma = layout.decimal == DecimalMark::kComma;
+  bool quote = false;
+  if (comma)
+    for (char* c = start; c < end; ++c)
+      if (*c == '.') *c = ',', quote = layout.separator == ',';
+  if (quote) {
+    text[0] = '"';
+    *end++ = '"';
+    out->append(text, end);
+  } else {
+    out->append(start, end);
+  }
+}
+
+std::string Where(const FramedRow& row) {
+  std::string where = "row " + std::to_string(row.row);
+  if (row.line != row.row) where += " (line " + std::to_string(row.line) + ")";
+  return where;
+}
+
+const char kFormatRemedy[] =
+    "; the cells' number format was saved with the file: save it without formatting (turn off "
+    "\"Save cell content as shown\") or give the cells a plain number format";
+
+std::string CellProblem(const RowLayout& layout, const FramedRow& row, int column, const std::string& name,
+                        CellRead read, std::string_view content) {
+  std::string m = Where(row) + ", column " + std::to_string(column + 1) + " (" + SafeExcerpt(name, 40) + "): " +
+                  CellWords(read);
+  if (read != CellRead::kEmpty) m += " '" + SafeExcerpt(content) + "'";
+  if (read == CellRead::kThousands || read == CellRead::kPercentage) m += kFormatRemedy;
+  if (read == CellRead::kThousands && layout.dialect == CsvDialect::kTab) {
+    const bool comma_seen = content.find(',') != std::string_view::npos;
+    if (layout.decimal == DecimalMark::kPoint && comma_seen)
+      m += "; or, if the file's decimal separator is the comma, say so with --decimal comma";
+    else if (layout.decimal == DecimalMark::kComma && content.find('.') != std::string_view::npos)
+      m += "; or, if the file's decimal separator is the point, say so with --decimal point";
+  }
+  return m + "\n";
+}
+
+}  // namespace
+
+void SplitAllFields(std::string_view row, char separator, std::vector<std::string_view>* fields) {
+  fields->clear();
+  for (size_t i = 0;;) {
+    const size_t end = FieldEnd(row, i, separator);
+    fields->push_back(row.substr(i, end - i));
+    if (end == row.size()) return;
+    i = end + 1;
+  }
+}
+
+bool IsIntervalEnd(double tempt, double t50) { return tempt != 0 && (t50 == kT50FarEndScale * tempt || t50 == 0); }
+
+RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction f, void* context,
+                     std::string* out, std::string* message) {
+  const char sep = layout.separator;
+  if (row.kind == FramedKind::kTooLong) {
+    FillUp(layout, 1, out);
+    *out += sep;
+    if (layout.kindColumn) *out += sep;
+    *out += '\n';
+    if (message)
+      *message += Where(row) + ": a row longer than " + std::to_string(kCsvRowMax) + " bytes: '" +
+                  SafeExcerpt(row.text.substr(0, kSafeExcerptBytes)) + "...'\n";
+    return RowOutcome::kBad;
+  }
+  std::string_view kappa_field, tempt_field;
+  const int fields = FindTwoFields(row.text, sep, layout.kappa, layout.tempt, &kappa_field, &tempt_field);
+  double kappa = 0, tempt = 0;
+  CellRead k = CellRead::kEmpty, t = CellRead::kEmpty;
+  const bool present = fields > layout.kappa && fields > layout.tempt;
+  std::string_view kc, tc;
+  if (present) {
+    kc = CellContent(kappa_field);
+    tc = CellContent(tempt_field);
+    k = ReadCell(kc, layout.decimal, &kappa);
+    t = ReadCell(tc, layout.decimal, &tempt);
+  }
+  if (k == CellRead::kNumber && t == CellRead::kNumber) {
+    double t50 = 0;
+    if (!f(kappa, tempt, &t50, context)) return RowOutcome::kFailed;
+    out->append(row.text);
+    FillUp(layout, fields, out);
+    *out += sep;
+    AppendNumber(layout, t50, out);
+    if (layout.kindColumn) {
+      *out += sep;
+      *out += IsIntervalEnd(tempt, t50) ? "interval end" : "half-time";
+    }
+    *out += '\n';
+    return RowOutcome::kComputed;
+  }
+  const bool blank = row.text.empty() || AllFieldsEmpty(row.text, sep);
+  out->append(row.text);
+  if (!row.text.empty()) {
+    FillUp(layout, fields, out);
+    *out += sep;
+    if (layout.kindColumn) *out += sep;
+  }
+  *out += '\n';
+  if (blank) return RowOutcome::kBlank;
+  if (message) {
+    if (!present) {
+      const int missing = fields <= layout.kappa ? layout.kappa : layout.tempt;
+      *message += Where(row) + ", column " + std::to_string(missing + 1) + " (" +
+                  SafeExcerpt(missing == layout.kappa ? layout.kappaName : layout.temptName, 40) +
+                  "): no such cell, the row has " + std::to_string(fields) + (fields == 1 ? " column" : " columns") +
+                  "\n";
+    } else if (k != CellRead::kNumber) {
+      *message += CellProblem(layout, row, layout.kappa, layout.kappaName, k, kc);
+    } else {
+      *message += CellProblem(layout, row, layout.tempt, layout.temptName, t, tc);
+    }
+  }
+  return RowOutcome::kBad;
+}
+
+void AnswerHeader(const RowLayout& layout, std::string_view header, std::string* out) {
+  std::vector<std::string_view> fields;
+  SplitAllFields(header, layout.separator, &fields);
+  out->append(header);
+  FillUp(layout, static_cast<int>(fields.size()), out);
+  *out += layout.separator;
+  *out += "t50";
+  if (layout.kindColumn) {
+    *out += layout.separator;
+    *out += "t50_kind";
+  }
+  *out += '\n';
+}

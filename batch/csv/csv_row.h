@@ -1,0 +1,42 @@
+// The work on one row: its fields found, its two numbers read, the function
+// called, and the answer row made: the row's bytes as they came, then t50
+// (and, where asked, what kind of result it is) in the file's dialect.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/csv/csv_dialect.h"
+#include "batch/csv/csv_framer.h"
+
+// T50 of one pair; false when it cannot be evaluated at all.
+typedef bool (*PairFunction)(double kappa, double tempt, double* t50, void* context);
+
+// Every field of a row, as it stands (quotes and blanks kept).
+void SplitAllFields(std::string_view row, char separator, std::vector<std::string_view>* fields);
+
+// A T50 at an end of the search interval [0, 10 tempt]: no half-time inside it.
+bool IsIntervalEnd(double tempt, double t50);
+
+// What is fixed for the rows of a file.
+struct RowLayout {
+  CsvDialect dialect;
+  char separator;
+  DecimalMark decimal;  // kPoint or kComma
+  int kappa, tempt;     // columns, from 0
+  int width;            // the first row's fields: a shorter row is filled up to it
+  bool kindColumn;      // a column t50_kind after t50
+  std::string kappaName, temptName;
+};
+
+enum class RowOutcome { kComputed, kBad, kBlank, kFailed };
+
+// Appends the answer to row (a kRow or kTooLong) to *out, and for a bad row
+// the reason to *message when message is not null. kFailed: f failed; nothing
+// is appended.
+RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction f, void* context,
+                     std::string* out, std::string* message);
+
+// The header's answer: the header as it came, then t50 (and t50_kind).
+void AnswerHeader(const RowLayout& layout, std::string_view header, std::string* out);

@@ -1,0 +1,543 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "batch/csv/csv_batch.h"
+#include "batch/number_text/number_text.h"
+
+namespace {
+
+// --- the batch, with sources and sinks that can fail on purpose ---
+
+struct Source {
+  std::string data;
+  size_t at = 0;
+  size_t piece = 1 << 30;    // bytes per read at most
+  size_t failAt = SIZE_MAX;  // a read error once this much has been read
+  // Before each read, wait until this many bytes per earlier read are out
+  // (6 for each row "a,a,2a" of a row "a,a").
+  const std::atomic<size_t>* waitFor = nullptr;
+  int reads = 0;
+  bool waitedInVain = false;
+  // Once the data is out, a read blocks until this is set, as an idle
+  // terminal or pipe does; then the input ends.
+  std::atomic<bool>* release = nullptr;
+  std::atomic<bool> returned{false};  // the blocked read is over
+};
+
+long long Read(void* context, char* buffer, size_t size, std::string* reason) {
+  Source& s = *static_cast<Source*>(context);
+  if (s.waitFor) {
+    const size_t want = 6 * static_cast<size_t>(s.reads);
+    for (int i = 0; i < 20000 && s.waitFor->load() < want; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (s.waitFor->load() < want) s.waitedInVain = true;
+  }
+  ++s.reads;
+  if (s.at >= s.failAt) {
+    *reason = "the disk is gone";
+    return -1;
+  }
+  if (s.release && s.at == s.data.size()) {
+    while (!*s.release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s.returned = true;
+    return 0;
+  }
+  size_t n = std::min({size, s.piece, s.data.size() - s.at, s.failAt - s.at});
+  memcpy(buffer, s.data.data() + s.at, n);
+  s.at += n;
+  return static_cast<long long>(n);
+}
+
+struct Sink {
+  std::string text;
+  size_t room = SIZE_MAX;  // bytes it takes before it is full
+  std::atomic<size_t> bytes{0};  // of text, for another thread to watch
+  Sink() = default;
+  Sink(const Sink& other) : text(other.text), room(other.room) {}
+};
+
+bool Write(void* context, const char* data, size_t size, size_t* written, std::string* reason) {
+  Sink& s = *static_cast<Sink*>(context);
+  *written = std::min(size, s.room - s.text.size());
+  s.text.append(data, *written);
+  s.bytes = s.text.size();
+  if (*written < size) *reason = "full";
+  return *written == size;
+}
+
+void TakeBack(void* context, size_t bytes) {
+  Sink& s = *static_cast<Sink*>(context);
+  s.text.resize(s.text.size() - bytes);
+}
+
+std::string Shortest(double x) {
+  std::string s;
+  AppendShortest(s, x);
+  return s;
+}
+
+bool Sum(double a, double b, double* t50, void* calls) {
+  ++*static_cast<std::atomic<int>*>(calls);
+  *t50 = a + b;
+  return true;
+}
+
+struct BatchRun {
+  CsvBatchResult result;
+  std::string out, messages;
+  int calls = 0;
+};
+
+BatchRun Batch(Source& in, Sink out = {}, PairFunction f = Sum, int threads = 1, CsvBatchOptions options = {}) {
+  BatchRun r;
+  Sink messages;
+  std::atomic<int> calls{0};
+  options.threads = threads;
+  r.result = RunCsvBatch({Read, &in}, f, &calls, {Write, &out, TakeBack}, {Write, &messages, nullptr}, options);
+  r.calls = calls;
+  r.out = out.text;
+  r.messages = messages.text;
+  return r;
+}
+
+BatchRun Batch(const std::string& input, CsvBatchOptions options = {}) {
+  Source in;
+  in.data = input;
+  return Batch(in, {}, Sum, 1, options);
+}
+
+// Every row in gives one row out, in its place: blank ones stay blank, bad
+// ones keep their cells and get an empty t50, rows longer than the header
+// are computed, shorter ones filled up to it.
+TEST(CsvBatch, EveryRowHasItsAnswerInItsPlace) {
+  const BatchRun r = Batch("kappa,tempt\n1,2\n\n  \nx,1\n3, 4\r\n5\n1,2,3\n+-1,2\n1e400,1\n1,-1e-400\n,\n0.5,0.25");
+  EXPECT_EQ(r.out,
+            "kappa,tempt,t50\n1,2,3\n\n  ,,\nx,1,\n3, 4,7\n5,,\n1,2,3,3\n+-1,2,\n1e400,1,\n1,-1e-400,\n,,\n"
+            "0.5,0.25,0.75\n");
+  EXPECT_EQ(r.result.rows, 4);
+  EXPECT_EQ(r.result.badRows, 5);
+  EXPECT_EQ(r.result.end, BatchEnd::kComplete);
+  EXPECT_EQ(r.result.lines, 13);
+  EXPECT_EQ(r.calls, 4);
+  EXPECT_EQ(r.messages,
+            "row 5, column 1 (kappa): a text 'x'\n"
+            "row 7, column 2 (tempt): no such cell, the row has 1 column\n"
+            "row 9, column 1 (kappa): a text '+-1'\n"
+            "row 10, column 1 (kappa): a number out of the range of a double '1e400'\n"
+            "row 11, column 2 (tempt): a number out of the range of a double '-1e-400'\n");
+}
+
+// A header is a first row whose kappa and tempt fields are no numbers, or
+// one that names a column asked for; a header without the names asked for is
+// refused, with the file's headers listed.
+TEST(CsvBatch, TheColumnsComeFromTheHeaderOrAreRefused) {
+  struct Case {
+    const char* input;
+    const char* kappa;  // --kappa, or null
+    const char* tempt;
+    const char* out;
+    const char* messages;  // or, refused, a part of the reason
+    bool refused;
+  };
+  const Case cases[] = {
+      {"kappa,tempt\n2,3\n", nullptr, nullptr, "kappa,tempt,t50\n2,3,5\n", "", false},
+      {"\xEF\xBB\xBFkappa,tempt\n2,3\n", nullptr, nullptr, "\xEF\xBB\xBFkappa,tempt,t50\n2,3,5\n", "", false},
+      {"\xEF\xBB\xBF" "2,3\n", nullptr, nullptr, "\xEF\xBB\xBF" "2,3,5\n", "", false},
+      {"\n \n Kappa , TEMPT \r\n2,3", nullptr, nullptr, "\n \n Kappa , TEMPT ,t50\n2,3,5\n", "", false},
+      {"tempt,kappa\n10,2\n", nullptr, nullptr, "tempt,kappa,t50\n10,2,12\n", "", false},
+      {"ID,kappa,tempt,notes\nA,2,3,n\nB,4,5\n", nullptr, nullptr, "ID,kappa,tempt,notes,t50\nA,2,3,n,5\nB,4,5,,9\n", "",
+       false},
+      {"a,b,c,d,e\n,,,1,2\n", "4", "5", "a,b,c,d,e,t50\n,,,1,2,3\n", "", false},
+      {"ID,\xCE\xBA,\xCF\x84\nA,1,2\n", "\xCE\xBA", "3", "ID,\xCE\xBA,\xCF\x84,t50\nA,1,2,3\n", "", false},
+      {"x,y,z\n1,2,3\n", "3", "1", "x,y,z,t50\n1,2,3,4\n", "", false},
+      {"1,x\n2,3\n", nullptr, nullptr, "1,x,\n2,3,5\n", "row 1, column 2 (tempt): a text 'x'\n", false},
+      {"2,3\nkappa,tempt\n", nullptr, nullptr, "2,3,5\nkappa,tempt,\n", "row 2, column 1 (kappa): a text 'kappa'\n",
+       false},
+      {"k,t\n2,3\n", nullptr, nullptr, "", "no column is headed 'kappa' (for kappa); the header: 1 'k', 2 't'", true},
+      {"\xCE\xBA,2nd\n2,3\n", nullptr, nullptr, "", "the header: 1 '\xCE\xBA', 2 '2nd'", true},
+      {"#kappa,#tempt\n2,3\n", nullptr, nullptr, "", "no column is headed 'kappa'", true},
+      {"kappa,1\n2,3\n", nullptr, nullptr, "", "no column is headed 'tempt' (for tempt); the header: 1 'kappa', 2 '1'",
+       true},
+      {"kappa\n2,3\n", nullptr, nullptr, "", "no column is headed 'tempt'", true},
+      {"kappa,Kappa ,tempt\n1,2,3\n", nullptr, nullptr, "", "two columns are headed 'kappa'", true},
+      {"ID,kappa,tempt\n", "Kappa", "temp", "", "no column is headed 'temp'", true},
+      {"1,2\n", "1", "3", "", "column 3 (for tempt) is past the first row's 2 columns; the first row: 1 '1', 2 '2'",
+       true},
+      {"1,2\n", "1", "1", "", "kappa and tempt are both column 1", true},
+      {"1,2\n", "kappa", nullptr, "", "no column is headed 'kappa'", true},
+  };
+  for (const Case& c : cases) {
+    CsvBatchOptions options;
+    if (c.kappa) {
+      ASSERT_TRUE(ParseColumnAsked(c.kappa, &options.kappa));
+    }
+    if (c.tempt) {
+      ASSERT_TRUE(ParseColumnAsked(c.tempt, &options.tempt));
+    }
+    const BatchRun r = Batch(c.input, options);
+    EXPECT_EQ(r.out, c.out) << c.input;
+    if (c.refused) {
+      EXPECT_EQ(r.result.end, BatchEnd::kRefused) << c.input;
+      EXPECT_NE(r.result.reason.find(c.messages), std::string::npos) << c.input << "\n" << r.result.reason;
+      EXPECT_EQ(r.calls, 0);
+    } else {
+      EXPECT_EQ(r.result.end, BatchEnd::kComplete) << c.input << r.result.reason;
+      EXPECT_EQ(r.messages, c.messages) << c.input;
+    }
+  }
+}
+
+TEST(CsvBatch, BadRowsShownSafelyTheFirstHundredThenACount) {
+  std::string input = std::string("a\0b\x1b[2J,1\n", 10) + std::string(500, 'x') + ",1\n";
+  for (int i = 0; i < 150; ++i) input += "bad\n";
+  input += "1,1\n";
+  const BatchRun r = Batch(input);
+  EXPECT_EQ(r.out.substr(r.out.size() - 12), "bad,,\n1,1,2\n");
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 153);
+  EXPECT_EQ(r.result.badRows, 152);
+  EXPECT_EQ(r.messages.find("row 1, column 1 (kappa): a text 'a\\x00b\\x1b[2J'\n"), 0u) << r.messages;
+  EXPECT_NE(r.messages.find("row 2, column 1 (kappa): a text '" + std::string(120, 'x') + "... (500 bytes)'\n"),
+            std::string::npos);
+  EXPECT_NE(r.messages.find("row 100, column 2 (tempt): no such cell, the row has 1 column\n"), std::string::npos);
+  EXPECT_EQ(r.messages.find("row 101,"), std::string::npos);
+  const std::string tail = "... and 52 more bad rows (only the first 100 are shown)\n";
+  EXPECT_EQ(r.messages.substr(r.messages.size() - tail.size()), tail);
+}
+
+TEST(CsvBatch, TheSameWhateverHowTheInputComesInPieces) {
+  struct Case {
+    int rows;
+    size_t piece;
+  };
+  for (const Case c : {Case{30000, size_t{1} << 30}, Case{30000, 65536}, Case{3000, 7}, Case{300, 1}}) {
+    std::string input = "kappa,tempt\n";
+    std::string expected = "kappa,tempt,t50\n";
+    for (int i = 0; i < c.rows; ++i) {
+      input += std::to_string(i) + ",0.5\n";
+      expected += std::to_string(i) + ",0.5," + Shortest(i + 0.5) + "\n";
+    }
+    input += "7,1";  // no line end
+    expected += "7,1,8\n";
+    Source in;
+    in.data = input;
+    in.piece = c.piece;
+    const BatchRun r = Batch(in);
+    EXPECT_EQ(r.out, expected) << c.piece;
+    EXPECT_EQ(r.result.rows, c.rows + 1) << c.piece;
+    EXPECT_EQ(r.result.lines, c.rows + 2) << c.piece;
+  }
+}
+
+// Each read after the first waits until the rows of the reads before it are
+// out; were rows held back for more input, the batch would never end.
+TEST(CsvBatch, RowsComeOutWithoutWaitingForMoreInput) {
+  Sink out;
+  Source in;
+  in.data = "1,1\n2,2\n3,3\n";
+  in.piece = 4;
+  in.waitFor = &out.bytes;
+  Sink messages;
+  std::atomic<int> calls{0};
+  RunCsvBatch({Read, &in}, Sum, &calls, {Write, &out, nullptr}, {Write, &messages, nullptr}, {});
+  EXPECT_EQ(out.text, "1,1,2\n2,2,4\n3,3,6\n");
+  EXPECT_FALSE(in.waitedInVain);
+}
+
+TEST(CsvBatch, ALineLongerThanTheChunkIsABadRowAndTheRestGoesOn) {
+  const std::string input = "1,1\n" + std::string(kCsvRowMax + 10, '5') + ",1\n2,2\n";
+  const BatchRun r = Batch(input);
+  EXPECT_EQ(r.out, "1,1,2\n,,\n2,2,4\n");
+  EXPECT_EQ(r.result.badRows, 1);
+  EXPECT_EQ(r.result.lines, 3);
+  EXPECT_EQ(r.messages.find("row 2: a row longer than " + std::to_string(kCsvRowMax) + " bytes: '5555"), 0u)
+      << r.messages.substr(0, 200);
+}
+
+// Line ends of every kind, read in pieces that cut a CRLF between reads.
+TEST(CsvBatch, LineEndsLfCrlfAndCrTheSameInAnyPieces) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    std::string input = std::string("kappa,tempt") + end + end;  // a blank line too
+    for (int i = 0; i < 500; ++i) input += std::to_string(i) + ",1" + end;
+    for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{1} << 30}) {
+      Source in;
+      in.data = input;
+      in.piece = piece;
+      const BatchRun r = Batch(in);
+      EXPECT_EQ(r.result.rows, 500) << piece;
+      EXPECT_EQ(r.result.lines, 502) << piece;
+      EXPECT_EQ(r.result.badRows, 0) << piece << r.messages;
+      EXPECT_EQ(r.out.substr(0, 23), "kappa,tempt,t50\n\n0,1,1\n");
+    }
+  }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+TEST(CsvBatch, DialectsQuotesAndDecimalSeparators) {
+  struct Case {
+    const char* input;
+    CsvDialect dialect;
+    DecimalMark decimal;
+    const char* out;
+    const char* messages;  // the start of each message, one per line
+  };
+  const Case cases[] = {
+      {"\"1.5\",\"2\"\n", CsvDialect::kDetect, DecimalMark::kDetect, "\"1.5\",\"2\",3.5\n", ""},
+      // Separators inside quotes neither split a cell nor make the dialect.
+      {"\"kappa\",\"tempt\",\"note; x\"\n1,2,\"a;b\"\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       "\"kappa\",\"tempt\",\"note; x\",t50\n1,2,\"a;b\",3\n", ""},
+      {" \"1\" , \"2\" \n\"1,5\",2\n\"1\"\"\",2\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       " \"1\" , \"2\" ,3\n\"1,5\",2,\n\"1\"\"\",2,\n",
+       "row 2, column 1 (kappa): a thousands separator '1,5'; the cells' number format\n"
+       "row 3, column 1 (kappa): a text '1\"\"'\n"},
+      {"kappa;tempt\n2,5;10\n0.5;1\n1,5,0;1\n1.234,5;1\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       "kappa;tempt;t50\n2,5;10;12,5\n0.5;1;\n1,5,0;1;\n1.234,5;1;\n",
+       "row 3, column 1 (kappa): a thousands separator '0.5'\n"
+       "row 4, column 1 (kappa): a thousands separator '1,5,0'\n"
+       "row 5, column 1 (kappa): a thousands separator '1.234,5'\n"},
+      // Tab files: the decimal separator from the numbers, answered in it.
+      {"1\t2,5\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2,5\t3,5\n", ""},
+      {"1\t2.5\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2.5\t3.5\n", ""},
+      {"1\t2,5\n1\t2.500\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2,5\t3,5\n1\t2.500\t\n",
+       "row 2, column 2 (tempt): a thousands separator '2.500'; the cells' number format\n"},
+      {"1\t2\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2\t3\n",
+       "kqa_batch: note: the tab file's first numbers have no decimal separator\n"},
+      {"1\t2,500\n", CsvDialect::kDetect, DecimalMark::kPoint, "1\t2,500\t\n",
+       "row 1, column 2 (tempt): a thousands separator '2,500'; the cells' number format\n"},
+      {"1\t2,500\n", CsvDialect::kDetect, DecimalMark::kComma, "1\t2,500\t3,5\n", ""},
+      {"1,5;2\n", CsvDialect::kComma, DecimalMark::kDetect, "1,5;2,\n", "row 1, column 2 (tempt): a text '5;2'\n"},
+      {"1;2\n", CsvDialect::kSemicolon, DecimalMark::kDetect, "1;2;3\n", ""},
+      {"\"1,5\",\"2\"\n", CsvDialect::kComma, DecimalMark::kComma, "\"1,5\",\"2\",\"3,5\"\n", ""},
+      // The spreadsheet's hint on the first line sets the dialect, and is kept.
+      {"sep=;\nkappa;tempt\n1,5;2\n", CsvDialect::kDetect, DecimalMark::kDetect, "sep=;\nkappa;tempt;t50\n1,5;2;3,5\n",
+       ""},
+      {"SEP=\t\n1,5\t2\n", CsvDialect::kDetect, DecimalMark::kDetect, "SEP=\t\n1,5\t2\t3,5\n", ""},
+      {"sep=,\n1;2,3\n", CsvDialect::kDetect, DecimalMark::kDetect, "sep=,\n1;2,3,\n",
+       "row 1 (line 2), column 1 (kappa): a text '1;2'\n"},
+      {"25%,2\n\"2,500\",1\n2 500,1\n", CsvDialect::kDetect, DecimalMark::kDetect, "25%,2,\n\"2,500\",1,\n2 500,1,\n",
+       "row 1, column 1 (kappa): a percentage '25%'; the cells' number format\n"
+       "row 2, column 1 (kappa): a thousands separator '2,500'; the cells' number format\n"
+       "row 3, column 1 (kappa): a thousands separator '2 500'; the cells' number format\n"},
+  };
+  for (const Case& c : cases) {
+    Source in;
+    in.data = c.input;
+    Sink out, messages;
+    std::atomic<int> calls{0};
+    CsvBatchOptions options;
+    options.threads = 2;
+    options.dialect = c.dialect;
+    options.decimal = c.decimal;
+    const CsvBatchResult r =
+        RunCsvBatch({Read, &in}, Sum, &calls, {Write, &out, nullptr}, {Write, &messages, nullptr}, options);
+    EXPECT_EQ(r.end, BatchEnd::kComplete) << c.input << r.reason;
+    EXPECT_EQ(out.text, c.out) << c.input;
+    // Each message begins as expected.
+    const std::vector<std::string> got = Lines(messages.text), want = Lines(c.messages);
+    ASSERT_EQ(got.size(), want.size()) << c.input << "\n" << messages.text;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].substr(0, want[i].size()), want[i]) << c.input;
+  }
+}
+
+// A tab file whose numbers show both separators, or only groups of three,
+// is refused: a guess could read every number a thousandfold wrong.
+TEST(CsvBatch, ATabFileOfUnclearDecimalsIsRefused) {
+  for (const char* input : {"1\t2,5\n1\t2.5\n", "1\t2,500\n", "1.000\t2\n", "kappa\ttempt\n1,5\t1.5\n"}) {
+    const BatchRun r = Batch(input);
+    EXPECT_EQ(r.result.end, BatchEnd::kRefused) << input;
+    EXPECT_NE(r.result.reason.find("--decimal comma or --decimal point"), std::string::npos) << r.result.reason;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.calls, 0);
+  }
+}
+
+// Where asked, what kind of result t50 is: pairs mode's '*' as a column.
+TEST(CsvBatch, TheKindColumnNamesTheEndsOfTheInterval) {
+  CsvBatchOptions options;
+  options.kindColumn = true;
+  const BatchRun r = Batch("kappa;tempt\n1;2\n;\nx;1\n\n", options);
+  EXPECT_EQ(r.out, "kappa;tempt;t50;t50_kind\n1;2;3;half-time\n;;;\nx;1;;\n\n");
+  EXPECT_TRUE(IsIntervalEnd(2, 20));
+  EXPECT_TRUE(IsIntervalEnd(2, 0));
+  EXPECT_FALSE(IsIntervalEnd(2, 1.3862943611198906));
+  EXPECT_FALSE(IsIntervalEnd(0, 0));
+}
+
+// Rows with line breaks inside quotes stay whole, and the messages name the
+// row as the sheet counts it, with its line where that differs.
+TEST(CsvBatch, QuotedLineBreaksStayInTheirRow) {
+  const BatchRun r = Batch("ID,kappa,tempt,notes\r\nA,1,1,\"two\r\nlines\"\r\nB,x,1,\"a\nb\nc\"\r\nC,1,1,\r\nD,1,\"\",x\r\n");
+  EXPECT_EQ(r.out, "ID,kappa,tempt,notes,t50\nA,1,1,\"two\r\nlines\",2\nB,x,1,\"a\nb\nc\",\nC,1,1,,2\nD,1,\"\",x,\n");
+  EXPECT_EQ(r.messages,
+            "row 3 (line 4), column 2 (kappa): a text 'x'\n"
+            "row 5 (line 8), column 3 (tempt): an empty cell\n");
+  EXPECT_EQ(r.result.lines, 8);
+}
+
+// The limit is on the row, its line end not counted: exact at the boundary.
+TEST(CsvBatch, TheRowLimitIsExact) {
+  for (const char* end : {"\n", "\r\n"}) {
+    for (size_t extra : {size_t{0}, size_t{1}}) {
+      const std::string input = "1," + std::string(kCsvRowMax - 2 + extra, '1') + end + "2,2" + end;
+      const BatchRun r = Batch(input);
+      EXPECT_EQ(r.out.substr(r.out.size() - 6), "2,2,4\n");
+      EXPECT_EQ(r.out.size(), (extra ? 3 : kCsvRowMax + 2) + 6) << "a row too long answered by empty cells";
+      EXPECT_EQ(r.result.badRows, 1);
+      EXPECT_EQ(r.result.lines, 2);
+      const std::string longer = "row 1: a row longer than " + std::to_string(kCsvRowMax) + " bytes";
+      const std::string plain = "row 1, column 2 (tempt): a number out of the range of a double";
+      EXPECT_EQ(r.messages.substr(0, (extra ? longer : plain).size()), extra ? longer : plain) << extra;
+    }
+  }
+}
+
+TEST(CsvBatch, Utf16IsRefusedBeforeTheFirstLine) {
+  for (const char* bom : {"\xFF\xFE", "\xFE\xFF"}) {
+    const BatchRun r = Batch(std::string(bom) + std::string("1\0,\0" "2\0\n\0", 8));
+    EXPECT_EQ(r.result.end, BatchEnd::kReadError);
+    EXPECT_EQ(r.result.lines, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.result.reason.find("UTF-16"), std::string::npos) << r.result.reason;
+  }
+}
+
+TEST(CsvBatch, AReadErrorMidwayKeepsTheRowsBeforeIt) {
+  Source in;
+  for (int i = 0; i < 20000; ++i) in.data += "1,1\n";
+  in.failAt = 4 * 12345 + 2;  // inside a row
+  in.piece = 4096;
+  const BatchRun r = Batch(in);
+  EXPECT_EQ(r.result.end, BatchEnd::kReadError);
+  EXPECT_EQ(r.result.reason, "the disk is gone");
+  EXPECT_EQ(r.result.rows, 12345);
+  EXPECT_EQ(r.result.lines, 12345);
+  EXPECT_EQ(r.out.size(), 12345u * 6);
+}
+
+TEST(CsvBatch, AWriteErrorKeepsAndCountsOnlyTheRowsWrittenWhole) {
+  for (size_t room : {size_t{0}, size_t{5}, size_t{16 + 6 * 1000 + 3}, size_t{16 + 6 * 50000}}) {
+    Source in;
+    in.data = "kappa,tempt\n";
+    for (int i = 0; i < 60000; ++i) in.data += "1,1\n";
+    Sink out;
+    out.room = room;
+    const BatchRun r = Batch(in, out);
+    EXPECT_EQ(r.result.end, BatchEnd::kWriteError) << room;
+    EXPECT_EQ(r.result.reason, "full");
+    const long long rows = room < 16 ? 0 : static_cast<long long>((room - 16) / 6);
+    EXPECT_EQ(r.result.rows, rows) << room;
+    EXPECT_EQ(r.out.size(), room < 16 ? 0 : 16 + 6 * rows) << "the cut row taken back, " << room;
+  }
+}
+
+bool FailAfterThree(double a, double b, double* t50, void* calls) {
+  if (++*static_cast<std::atomic<int>*>(calls) > 3) return false;
+  *t50 = a + b;
+  return true;
+}
+
+TEST(CsvBatch, AnEvaluationThatFailsStopsTheBatchAfterTheRowsBeforeIt) {
+  Source in;
+  for (int i = 0; i < 10; ++i) in.data += "1,1\n";
+  const BatchRun r = Batch(in, {}, FailAfterThree);
+  EXPECT_EQ(r.result.end, BatchEnd::kEvaluationFailed);
+  EXPECT_EQ(r.out, "1,1,2\n1,1,2\n1,1,2\n");
+  EXPECT_EQ(r.result.rows, 3);
+}
+
+// Evaluation fails at kappa 7777 only: the first failure in input order.
+bool FailAtKappa7777(double a, double b, double* t50, void*) {
+  *t50 = a * b;
+  return a != 7777;
+}
+
+TEST(CsvBatch, EveryThreadCountGivesTheSameBytesAndStopsAtTheSameRow) {
+  std::string input = "\xEF\xBB\xBFkappa,tempt\n";
+  for (int i = 0; i < 120000; ++i) {
+    input += std::to_string(i % 9000) + "." + std::to_string(i % 7) + "," + std::to_string(1 + i % 13) + "e-3\n";
+    if (i % 61 == 0) input += "bad," + std::to_string(i) + "\n\n";
+  }
+  for (PairFunction f : {PairFunction{Sum}, PairFunction{FailAtKappa7777}}) {
+    BatchRun one;
+    for (int threads : {1, 2, 3, 8, 64}) {
+      Source in;
+      in.data = input;
+      in.piece = 50000 + 1000 * threads;
+      const BatchRun r = Batch(in, {}, f, threads);
+      if (threads == 1) {
+        one.out = r.out;
+        one.messages = r.messages;
+        one.result = r.result;
+        EXPECT_EQ(r.result.end, f == Sum ? BatchEnd::kComplete : BatchEnd::kEvaluationFailed);
+        EXPECT_GT(r.result.badRows, kCsvReportedBadRows);
+        continue;
+      }
+      EXPECT_TRUE(r.out == one.out) << threads << " threads";
+      EXPECT_EQ(r.messages, one.messages) << threads << " threads";
+      EXPECT_EQ(r.result.rows, one.result.rows) << threads;
+      EXPECT_EQ(r.result.badRows, one.result.badRows) << threads;
+      EXPECT_EQ(r.result.lines, one.result.lines) << threads;
+      EXPECT_EQ(r.result.end, one.result.end) << threads;
+    }
+    if (f == FailAtKappa7777) {
+      EXPECT_EQ(one.result.rows, 7777);  // up to the row before, i = 7776
+      EXPECT_EQ(one.out.rfind("\n7776.6,3e-3,"), one.out.rfind('\n', one.out.size() - 2));
+    }
+  }
+}
+
+// A failure ends the batch at once though the input is open and idle.
+TEST(CsvBatch, AFailureEndsTheBatchWhileTheInputIsIdle) {
+  for (int failure = 0; failure < 3; ++failure) {
+    std::atomic<bool> release{false};
+    Source in;
+    in.data = "1,1\n7777,1\n2,2\n";
+    in.release = &release;
+    Sink out;
+    if (failure == 0) out.room = 3;
+    const auto start = std::chrono::steady_clock::now();
+    if (failure == 2) {
+      std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        InterruptCsvBatch();
+      }).detach();
+    }
+    const BatchRun r = Batch(in, out, failure == 1 ? FailAtKappa7777 : Sum, 4);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0) << failure;
+    const BatchEnd want[] = {BatchEnd::kWriteError, BatchEnd::kEvaluationFailed, BatchEnd::kInterrupted};
+    EXPECT_EQ(r.result.end, want[failure]);
+    EXPECT_EQ(r.result.rows, failure == 0 ? 0 : failure == 1 ? 1 : 3);
+    release = true;
+    while (!in.returned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// The cells are echoed as written; t50 is the sum of the numbers read exactly.
+TEST(CsvBatch, CellsEchoedAsWrittenNumbersReadExactly) {
+  const BatchRun r = Batch("2.788352380314237e+32,1.50\n000.10,1e-5\n-0,5e-324\n9007199254740993,1E23\n");
+  EXPECT_EQ(r.out,
+            "2.788352380314237e+32,1.50,2.788352380314237e+32\n"
+            "000.10,1e-5,0.10001\n"
+            "-0,5e-324,5e-324\n"
+            "9007199254740993,1E23,1.0000000900719925e+23\n");
+}
+
+}  // namespace
+

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "batch/csv/csv_cell.h"
+
+namespace {
+
+TEST(CsvCell, NumbersWithTheFilesSeparatorOthersInSpreadsheetWords) {
+  struct Case {
+    const char* cell;
+    DecimalMark mark;
+    CellRead read;
+    double value;
+  };
+  const Case cases[] = {
+      {"2.5", DecimalMark::kPoint, CellRead::kNumber, 2.5},
+      {"2,5", DecimalMark::kComma, CellRead::kNumber, 2.5},
+      {"-0,125e3", DecimalMark::kComma, CellRead::kNumber, -125},
+      {"2500", DecimalMark::kComma, CellRead::kNumber, 2500},
+      {"2,500", DecimalMark::kPoint, CellRead::kThousands, 0},
+      {"2.500", DecimalMark::kComma, CellRead::kThousands, 0},
+      {"1.234,5", DecimalMark::kComma, CellRead::kThousands, 0},
+      {"1,234.5", DecimalMark::kPoint, CellRead::kThousands, 0},
+      {"1.234.567", DecimalMark::kPoint, CellRead::kThousands, 0},
+      {"2 500", DecimalMark::kPoint, CellRead::kThousands, 0},
+      {"2\xC2\xA0" "500", DecimalMark::kComma, CellRead::kThousands, 0},
+      {"2\xE2\x80\xAF" "500,5", DecimalMark::kComma, CellRead::kThousands, 0},
+      {"1'000", DecimalMark::kPoint, CellRead::kThousands, 0},
+      {"25%", DecimalMark::kPoint, CellRead::kPercentage, 0},
+      {"25\xC2\xA0%", DecimalMark::kComma, CellRead::kPercentage, 0},
+      {"", DecimalMark::kPoint, CellRead::kEmpty, 0},
+      {"n/a", DecimalMark::kPoint, CellRead::kText, 0},
+      {"1.5e", DecimalMark::kPoint, CellRead::kText, 0},
+      {"1e400", DecimalMark::kComma, CellRead::kOutOfRange, 0},
+  };
+  for (const Case& c : cases) {
+    double x = 0;
+    EXPECT_EQ(ReadCell(c.cell, c.mark, &x), c.read) << c.cell;
+    if (c.read == CellRead::kNumber) {
+      EXPECT_EQ(x, c.value) << c.cell;
+    }
+  }
+  EXPECT_EQ(CellContent("  \" 2,5 \"  "), "2,5");
+  EXPECT_STREQ(CellWords(CellRead::kThousands), "a thousands separator");
+}
+
+TEST(CsvCell, ATabFilesDecimalSeparatorOnlyWhereTheNumbersShowIt) {
+  struct Case {
+    std::vector<const char*> cells;
+    DecimalFound found;
+  };
+  const Case cases[] = {
+      {{"2", "10", "0,5", "2.500"}, DecimalFound::kComma},  // a German file with a formatted cell
+      {{"2", "0.5", "2,500"}, DecimalFound::kPoint},        // an English one
+      {{"1.234,5"}, DecimalFound::kComma},
+      {{"1,234.5", "0.125"}, DecimalFound::kPoint},
+      {{"1.5e-3"}, DecimalFound::kPoint},
+      {{"2", "10", "n/a", ""}, DecimalFound::kNone},
+      {{"2,500", "1,000"}, DecimalFound::kUnclear},  // 2.5 and 1, or 2500 and 1000
+      {{"0,5", "0.5"}, DecimalFound::kUnclear},
+      {{"2,500", "1.000"}, DecimalFound::kUnclear},
+      {{"0,500"}, DecimalFound::kComma},  // no group of thousands starts with 0
+  };
+  for (const Case& c : cases) {
+    DecimalVotes votes = {0, 0, 0, 0};
+    for (const char* cell : c.cells) VoteDecimal(cell, &votes);
+    EXPECT_EQ(DecideDecimal(votes), c.found) << c.cells[0];
+  }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <random>
+#include <string>
+
+#include "batch/number_text/number_text.h"
+#include "tests/batch/number_text/hard_decimals.h"
+#include "tests/support/double_bits.h"
+
+namespace {
+
+std::string Text(const HardDecimal& h) { return h.head + std::string(h.count, h.fill) + h.tail; }
+
+TEST(DecimalReader, HardCasesToTheNearestDoubleBitForBit) {
+  for (const HardDecimal& h : kHardDecimals) {
+    const std::string text = Text(h);
+    for (const char* sign : {"", "-", "+"}) {
+      if (sign[0] && (text[0] == '-' || text[0] == '+')) continue;
+      const std::string signed_text = sign + text;
+      double x = 12345;
+      const NumberRead r = ReadDecimal(signed_text.data(), signed_text.data() + signed_text.size(), &x);
+      if (h.bits == kOutOfRange) {
+        EXPECT_EQ(r, NumberRead::kOutOfRange) << signed_text.substr(0, 60);
+        continue;
+      }
+      ASSERT_EQ(r, NumberRead::kNumber) << signed_text.substr(0, 60);
+      const uint64_t want = h.bits | (sign[0] == '-' ? uint64_t{1} << 63 : 0);
+      EXPECT_EQ(Bits(x), want) << signed_text.substr(0, 60) << " (" << text.size() << " characters)";
+    }
+  }
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+uint16_t ReadX87Word() {
+  uint16_t w;
+  __asm__ __volatile__("fnstcw %0" : "=m"(w));
+  return w;
+}
+
+void WriteX87Word(uint16_t w) { __asm__ __volatile__("fldcw %0" : : "m"(w)); }
+
+// The reader keeps off the x87 unit: the same bits at 24, 53 and 64 bits of
+// x87 precision (Wine starts 32-bit programs at 64).
+TEST(DecimalReader, HardCasesTheSameAtEveryX87Precision) {
+  const uint16_t saved = ReadX87Word();
+  for (uint16_t precision : {0x0000, 0x0200, 0x0300}) {
+    WriteX87Word(static_cast<uint16_t>((saved & ~0x0300) | precision));
+    for (const HardDecimal& h : kHardDecimals) {
+      const std::string text = Text(h);
+      double x = 0;
+      const NumberRead r = ReadDecimal(text.data(), text.data() + text.size(), &x);
+      const uint64_t got = r == NumberRead::kNumber ? Bits(x) : r == NumberRead::kOutOfRange ? kOutOfRange : 0;
+      EXPECT_EQ(got, h.bits) << text.substr(0, 60) << " at x87 precision word " << precision;
+    }
+  }
+  WriteX87Word(saved);
+}
+#endif
+
+TEST(DecimalReader, TheGrammarOfANumber) {
+  struct Case {
+    const char* text;
+    NumberRead read;
+    double value;
+  };
+  const Case cases[] = {
+      {"0", NumberRead::kNumber, 0},          {"-0", NumberRead::kNumber, -0.0},
+      {"+2.5", NumberRead::kNumber, 2.5},     {".5", NumberRead::kNumber, 0.5},
+      {"5.", NumberRead::kNumber, 5},         {"1E3", NumberRead::kNumber, 1000},
+      {"1e+3", NumberRead::kNumber, 1000},    {"2.5e-1", NumberRead::kNumber, 0.25},
+      {"0e999999999999", NumberRead::kNumber, 0},
+      {"1e400", NumberRead::kOutOfRange, 0},  {"-1e400", NumberRead::kOutOfRange, 0},
+      {"1e-400", NumberRead::kOutOfRange, 0}, {"1e99999999999999999999", NumberRead::kOutOfRange, 0},
+      {"+-1", NumberRead::kNotANumber, 0},    {"-+1", NumberRead::kNotANumber, 0},
+      {"++1", NumberRead::kNotANumber, 0},    {"", NumberRead::kNotANumber, 0},
+      {"-", NumberRead::kNotANumber, 0},      {".", NumberRead::kNotANumber, 0},
+      {"e5", NumberRead::kNotANumber, 0},     {"1e", NumberRead::kNotANumber, 0},
+      {"1e+", NumberRead::kNotANumber, 0},    {"1.2.3", NumberRead::kNotANumber, 0},
+      {"0x10", NumberRead::kNotANumber, 0},   {"inf", NumberRead::kNotANumber, 0},
+      {"nan", NumberRead::kNotANumber, 0},    {"1 ", NumberRead::kNotANumber, 0},
+      {"1,5", NumberRead::kNotANumber, 0},    {"1d", NumberRead::kNotANumber, 0},
+  };
+  for (const Case& c : cases) {
+    double x = 12345;
+    EXPECT_EQ(ReadDecimal(c.text, c.text + strlen(c.text), &x), c.read) << c.text;
+    if (c.read == NumberRead::kNumber) {
+      EXPECT_EQ(Bits(x), Bits(c.value)) << c.text;
+    }
+  }
+}
+
+TEST(NumberText, ParsesWholeFieldsOnly) {
+  double x = 0;
+  EXPECT_TRUE(ReadNumber(" +2.5 ", &x) == NumberRead::kNumber);
+  EXPECT_EQ(x, 2.5);
+  EXPECT_TRUE(ReadNumber("1e308", &x) == NumberRead::kNumber);
+  for (const char* bad : {"", " ", "2.5x", "x", "1,5", "++1", "+-1", "- 1", "1e400"})
+    EXPECT_NE(ReadNumber(bad, &x), NumberRead::kNumber) << bad;
+  EXPECT_EQ(ReadNumber(" 1e400\r", &x), NumberRead::kOutOfRange);
+}
+
+TEST(NumberText, ShortestFormIsPinned) {
+  struct Case {
+    double x;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1, "0.1"},
+      {-0.0, "-0"},
+      {10.0, "10"},
+      {1e22, "1e+22"},
+      {1e21, "1e+21"},
+      {123456.0, "123456"},
+      {1.0 / 3, "0.3333333333333333"},
+      {24.773175159298862, "24.773175159298862"},
+      {FromBits(1), "5e-324"},
+      {FromBits(0x000FFFFFFFFFFFFF), "2.225073858507201e-308"},
+      {FromBits(0x7FEFFFFFFFFFFFFF), "1.7976931348623157e+308"},
+      {2.788352380314237e+32, "2.788352380314237e+32"},
+      {0.00017952489704136954, "0.00017952489704136954"},
+      {9007199254740993.0, "9007199254740992"},
+      {7.382220024934600e+17, "738222002493459968"},
+  };
+  for (const Case& c : cases) {
+    std::string s;
+    AppendShortest(s, c.x);
+    EXPECT_EQ(s, c.text);
+  }
+}
+
+// Random doubles: the shortest form reads back to the same bits.
+TEST(NumberText, ShortestFormsReadBack) {
+  std::mt19937_64 random(12);
+  for (int i = 0; i < 200000; ++i) {
+    double x = FromBits(random());
+    if (i % 3 == 0) x = ldexp(static_cast<double>(random() % 100000000), static_cast<int>(random() % 120) - 60);
+    if (!isfinite(x)) continue;
+    char text[kShortestMax];
+    const char* end = WriteShortest(text, x);
+    const std::string shown(text, static_cast<size_t>(end - text));
+    double back = 0;
+    ASSERT_EQ(ReadDecimal(text, end, &back), NumberRead::kNumber) << shown;
+    ASSERT_EQ(Bits(back), Bits(x)) << shown;
+  }
+}
+
+}  // namespace
