@@ -66,7 +66,7 @@ std::string SafeExcerpt(std::string_view text, size_t limit) {
     } else if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
     } else if (unsigned long cp = 0; const size_t n = Sequence(shown.substr(i), &cp)) {
-      if (cp < 0xA0) {  // C1 controls: as bytes, as before
+      if (cp < 0xA0) {  // C1 controls: as bytes
         for (size_t k = 0; k < n; ++k) AppendHexByte(out, static_cast<unsigned char>(shown[i + k]));
       } else if (IsInvisible(cp)) {
         char escape[16];

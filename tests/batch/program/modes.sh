@@ -8,36 +8,8 @@ program=$1
 runner=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-run() {  # run EXPECTED_STATUS ARGS... (stdin from $work/in when it exists)
-  local expected=$1
-  shift
-  local input=/dev/null
-  [ -f "$work/in" ] && input=$work/in
-  $runner "$program" "$@" <"$input" >"$work/out" 2>"$work/err"
-  local status=$?
-  if [ "$status" != "$expected" ]; then
-    fail "'$*' exited $status, not $expected"; cat "$work/err"
-  fi
-}
-
-expect_in() {  # expect_in FILE TEXT
-  if ! grep -qF -- "$2" "$work/$1"; then
-    fail "$1 lacks '$2'"; sed 's/^/  | /' "$work/$1"
-  fi
-}
-
-expect_not_in() {  # expect_not_in FILE TEXT
-  if grep -qF -- "$2" "$work/$1"; then
-    fail "$1 has '$2'"; sed 's/^/  | /' "$work/$1"
-  fi
-}
+# shellcheck source=tests/batch/program/checks.sh
+. "$(dirname "$0")/checks.sh"
 
 expect_out() {  # expect_out TEXT: standard output is exactly TEXT (printf form)
   if [ "$(cat "$work/out")" != "$(printf "$1")" ]; then

@@ -13,28 +13,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-run() {  # run EXPECTED_STATUS ARGS...
-  local expected=$1
-  shift
-  $runner "$program" "$@" </dev/null >"$work/out" 2>"$work/err"
-  local status=$?
-  if [ "$status" != "$expected" ]; then
-    fail "'$*' exited $status, not $expected"; cat "$work/err"
-  fi
-}
-
-expect_in() {  # expect_in FILE TEXT
-  if ! grep -qF -- "$2" "$work/$1"; then
-    fail "$1 lacks '$2'"; sed 's/^/  | /' "$work/$1"
-  fi
-}
+# shellcheck source=tests/batch/program/checks.sh
+. "$(dirname "$0")/checks.sh"
 
 # The earlier contents of the file: odd bytes, no line end at the end.
 printf 'earlier results;\r\n\377no line end' >"$work/old"

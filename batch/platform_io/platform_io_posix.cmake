@@ -1,0 +1,1 @@
+# POSIX files, streams and signals need nothing beyond the C library.
