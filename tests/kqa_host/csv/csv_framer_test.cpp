@@ -157,7 +157,7 @@ TEST(CsvFramer, FindByteIsMemchr) {
         if (at < length) buffer[offset + at] = ',';
         if (at + 3 < length) buffer[offset + at + 3] = ',';  // a later one is not found first
         const char* begin = buffer.data() + offset;
-        const void* expected = memchr(begin, ',', length);
+        const void* expected = length ? memchr(begin, ',', length) : nullptr;
         ASSERT_EQ(FindByte(begin, begin + length, ','), expected) << length << " " << offset << " " << at;
       }
   const char high[] = "ab\xFF\x80" "c";  // bytes above 127 compare as bytes
