@@ -236,7 +236,7 @@ bool Map(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
     size_t at = 0;
     for (long long i = 0; i < s.plainRows; ++i) {
       if ((i & 255) == 255 && stopping) return true;
-      const size_t nl = input.find('\n', at);
+      const size_t nl = static_cast<size_t>(FindByte(input.data() + at, input.data() + input.size(), '\n') - input.data());
       if (!Answer(b, s, {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i}, false, false))
         return false;
       at = nl + 1;

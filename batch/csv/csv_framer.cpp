@@ -79,15 +79,15 @@ void EndRow(CsvFramer* f, size_t end, size_t next, FramedRow* row) {
   f->breaks = 0;
 }
 
-// A whole row without quotes or CRs, found by memchr alone: the common row.
+// A whole row without quotes or CRs, found by FindByte alone: the common row.
 bool FastRow(CsvFramer* f, FramedRow* row) {
   if (f->scan != f->begin || f->state != kFieldStart || f->skipping) return false;
   const char* data = f->buffer.data() + f->begin;
   const size_t left = f->have - f->begin;
-  const char* nl = static_cast<const char*>(memchr(data, '\n', left < kCsvRowMax + 1 ? left : kCsvRowMax + 1));
+  const char* nl = FindByte(data, data + (left < kCsvRowMax + 1 ? left : kCsvRowMax + 1), '\n');
   if (!nl) return false;
   const size_t length = static_cast<size_t>(nl - data);
-  if (memchr(data, '"', length) || memchr(data, '\r', length)) return false;
+  if (FindByte(data, nl, '"') || FindByte(data, nl, '\r')) return false;
   f->scan = f->begin + length;
   EndRow(f, f->begin + length, f->begin + length + 1, row);
   return true;
@@ -187,6 +187,18 @@ bool KnowsTheStart(const char* data, size_t have) {
 }
 
 }  // namespace
+
+const char* FindByte(const char* begin, const char* end, char c) {
+  const __m128i wanted = _mm_set1_epi8(c);
+  const char* p = begin;
+  for (; end - p >= 16; p += 16) {
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), wanted));
+    if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+  for (; p < end; ++p)
+    if (*p == c) return p;
+  return nullptr;
+}
 
 long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block) {
   if (!f->started || !f->sawRow || f->scan != f->begin || f->state != kFieldStart || f->skipping) return 0;

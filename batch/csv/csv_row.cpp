@@ -22,8 +22,8 @@ size_t FieldEnd(std::string_view row, size_t i, char separator) {
     }
     if (k < row.size()) ++k;
   }
-  const void* sep = k < row.size() ? memchr(row.data() + k, separator, row.size() - k) : nullptr;
-  return sep ? static_cast<size_t>(static_cast<const char*>(sep) - row.data()) : row.size();
+  const char* sep = FindByte(row.data() + k, row.data() + row.size(), separator);
+  return sep ? static_cast<size_t>(sep - row.data()) : row.size();
 }
 
 // The fields at columns a and b, and how many the row has (up to past both).
@@ -60,22 +60,21 @@ void FillUp(const RowLayout& layout, int fields, std::string* out) {
   for (int i = fields; i < layout.width; ++i) *out += layout.separator;
 }
 
-void AppendNumber(const RowLayout& layout, double x, std::string* out) {
-  char text[kShortestMax + 2];
-  char* const start = text + 1;
-  char* end = WriteShortest(start, x);
-  const bool comma = layout.decimal == DecimalMark::kComma;
+// Writes x at `at` (room for kShortestMax + 2) in the file's decimal
+// separator, quoted where that is the field separator; returns the end.
+char* WriteNumber(const RowLayout& layout, double x, char* at) {
+  char* end = WriteShortest(at, x);
   bool quote = false;
-  if (comma)
-    for (char* c = start; c < end; ++c)
+  if (layout.decimal == DecimalMark::kComma)
+    for (char* c = at; c < end; ++c)
       if (*c == '.') *c = ',', quote = layout.separator == ',';
   if (quote) {
-    text[0] = '"';
-    *end++ = '"';
-    out->append(text, end);
-  } else {
-    out->append(start, end);
+    memmove(at + 1, at, static_cast<size_t>(end - at));
+    at[0] = '"';
+    end[1] = '"';
+    end += 2;
   }
+  return end;
 }
 
 std::string Where(const FramedRow& row) {
@@ -148,13 +147,20 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
     if (!f(kappa, tempt, &t50, context)) return RowOutcome::kFailed;
     out->append(row.text);
     FillUp(layout, fields, out);
-    *out += sep;
-    AppendNumber(layout, t50, out);
+    // The rest in one append: the common row's cost is in its small appends.
+    static const char kEnd[] = "interval end", kHalf[] = "half-time";
+    char tail[1 + kShortestMax + 2 + 1 + sizeof kEnd + 1];
+    char* t = tail;
+    *t++ = sep;
+    t = WriteNumber(layout, t50, t);
     if (layout.kindColumn) {
-      *out += sep;
-      *out += IsIntervalEnd(tempt, t50) ? "interval end" : "half-time";
+      *t++ = sep;
+      const bool end = IsIntervalEnd(tempt, t50);
+      memcpy(t, end ? kEnd : kHalf, end ? sizeof kEnd - 1 : sizeof kHalf - 1);
+      t += end ? sizeof kEnd - 1 : sizeof kHalf - 1;
     }
-    *out += '\n';
+    *t++ = '\n';
+    out->append(tail, t);
     return RowOutcome::kComputed;
   }
   const bool blank = row.text.empty() || AllFieldsEmpty(row.text, sep);
