@@ -17,6 +17,7 @@
 
 #include "batch/csv/csv_batch.h"
 #include "batch/csv/safe_text.h"
+#include "hostframe/xlcall.h"
 #include "model/linexp.h"
 
 namespace {
@@ -118,6 +119,7 @@ TEST(StatedFigures, TheDocsMarkedFiguresAreTheCodes) {
       {"kCsvSlotKiB", kCsvSlotBytes / 1024.0},
       {"kCsvReportedBadRows", static_cast<double>(kCsvReportedBadRows)},
       {"kSafeExcerptBytes", static_cast<double>(kSafeExcerptBytes)},
+      {"kCountedTextMax", static_cast<double>(kCountedTextMax)},
       {"kT50Tolerance", kT50Tolerance},
       {"kT50Steps", kT50Limit + 1.0},
       {"kT50FarEndScale", kT50FarEndScale},
