@@ -49,7 +49,8 @@ const char kProgramUsage[] =
     "  5 writing standard output failed (full disk, closed pipe); the rows written before it stay;\n"
     "    writing OUT failed: OUT is left as it was\n"
     "  130 interrupted (Ctrl-C), 143 terminated: the rows written before it stay; OUT is left as\n"
-    "    it was\n";
+    "    it was\n"
+    "the manual, with examples: docs/batch.md in the project\n";
 
 static_assert(kCsvMaxThreads == 64 && kCsvRowMax == 1048576, "the usage text states them");
 
