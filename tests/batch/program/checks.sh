@@ -31,3 +31,12 @@ expect_not_in() {  # expect_not_in FILE TEXT
     fail "$1 has '$2'"; sed 's/^/  | /' "$work/$1"
   fi
 }
+
+await_rows() {  # await_rows FILE ROWS: until the rows are out (Wine starts slowly)
+  local _
+  for _ in $(seq 300); do
+    [ "$(wc -l <"$1" 2>/dev/null || echo 0)" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}

@@ -280,14 +280,6 @@ idle_input() {  # idle_input ROWS: the rows, then an open and idle input
   (awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "%d,1\n", i % 2000 }'; exec sleep 60) >"$work/idle" &
   idle_writer=$!
 }
-await_rows() {  # await_rows FILE ROWS: until the rows are out (Wine starts slowly)
-  local _
-  for _ in $(seq 300); do
-    [ "$(wc -l <"$1")" -ge "$2" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 interrupt() {  # interrupt SIGNAL STATUS
   idle_input 1000
   $runner "$program" --csv "$work/idle" >"$work/out" 2>"$work/err" &

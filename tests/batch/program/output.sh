@@ -23,6 +23,11 @@ unchanged() {  # unchanged FILE WHAT: its earlier bytes, nothing beside it
   cmp -s "$work/old" "$1" || { fail "$2: the file changed"; od -c "$1" | head -3; }
   if leftover "$1" >/dev/null; then fail "$2: a temporary file stayed: $(leftover "$1")"; fi
 }
+unchanged_but_left() {  # unchanged_but_left WHAT: killed.csv as it was, its temporary file left by its name
+  cmp -s "$work/old" "$work/killed.csv" || fail "$1: the file changed"
+  leftover "$work/killed.csv" >/dev/null || fail "$1: no temporary file by its name"
+  rm -f "$work"/killed.csv.kqa_batch-*.tmp
+}
 expect_results() {  # expect_results FILE EXPECTED WHAT
   cmp -s "$2" "$1" || fail "$3: not the results"
   if leftover "$1" >/dev/null; then fail "$3: a temporary file stayed"; fi
@@ -181,14 +186,6 @@ unchanged "$work/limited.csv" "a file size limit"
 # to the group, as a terminal sends them.
 set -m
 mkfifo "$work/idle"
-await_rows() {  # await_rows FILE ROWS: until the rows are out (Wine starts slowly)
-  local _
-  for _ in $(seq 300); do
-    [ "$(wc -l <"$1" 2>/dev/null || echo 0)" -ge "$2" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # start_idle: a run onto killed.csv (its earlier bytes) whose 1000 rows are
 # in the temporary file, its input open and idle; end_idle: its status.
 start_idle() {
@@ -241,9 +238,7 @@ if [ -z "$runner" ]; then
   # Nothing can clean up after SIGKILL: the file stays as it was, and the
   # temporary file is recognisable by its name.
   kill_idle KILL 137
-  cmp -s "$work/old" "$work/killed.csv" || fail "SIGKILL: the file changed"
-  leftover "$work/killed.csv" >/dev/null || fail "SIGKILL: no temporary file by its name"
-  rm -f "$work"/killed.csv.kqa_batch-*.tmp
+  unchanged_but_left "SIGKILL"
 else
   # Two Ctrl-Cs in a row: the second, if it comes before the first has ended
   # the run, ends the program at once (Wine's status then may be 137), and
@@ -258,9 +253,7 @@ else
   # Wine ends a Windows program on SIGTERM at once: the file stays as it
   # was; the temporary file stays too, by its name.
   kill_idle TERM 143
-  cmp -s "$work/old" "$work/killed.csv" || fail "SIGTERM under Wine: the file changed"
-  leftover "$work/killed.csv" >/dev/null || fail "SIGTERM under Wine: no temporary file by its name"
-  rm -f "$work"/killed.csv.kqa_batch-*.tmp
+  unchanged_but_left "SIGTERM under Wine"
 fi
 
 # At any moment of a run on a file: before, during and after the rows. Under
