@@ -10,8 +10,8 @@ writer=$1
 cases=$2
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=tests/support/checks.sh
+. "$(dirname "$0")/../support/checks.sh"
 
 # Results for the cases: any numbers do, the writer checks only their form.
 { echo "kappa,tempt,t50"; tail -n +2 "$cases" | cut -d, -f1,2 | sed 's/$/,1/'; } >"$work/check.csv"
@@ -39,5 +39,4 @@ for field in -0 1. .5 1e-3 1E+3 2.5e+00; do
   write "$work/good.csv" || fail "'$field' refused: $(cat "$work/said")"
 done
 
-[ "$failures" = 0 ] && echo "the writer reads the host's numbers and refuses every other form"
-[ "$failures" = 0 ]
+checks_verdict "the writer reads the host's numbers and refuses every other form"

@@ -10,8 +10,8 @@ set -uo pipefail
 root=$1
 unsigned_zip=$2
 work=$3
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=tests/support/checks.sh
+. "$(dirname "$0")/../support/checks.sh"
 rm -rf "$work" && mkdir -p "$work/key" "$work/unsigned" "$work/signed" || exit 1
 chmod 700 "$work/key" || exit 1
 
@@ -92,6 +92,5 @@ refused "a missing password file" "cannot read $key/none" \
 refused "no password file" "takes both --sign" --sign "$key/cert.p12"
 grep -q "a throw-away pass phrase" "$work"/*.log "$work/build/package.log" && fail "the password shows in a log"
 
-[ "$failures" = 0 ] && echo "the signed zip's module verifies and strips back to the unsigned one;" \
+checks_verdict "the signed zip's module verifies and strips back to the unsigned one;" \
   "bad certificates and passwords fail cleanly"
-[ "$failures" = 0 ]

@@ -11,8 +11,8 @@ zip=$1
 host_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=tests/support/checks.sh
+. "$(dirname "$0")/../support/checks.sh"
 
 names="KQATessarolind.xll KQATessarolind-check.xlsx INSTALL.txt SHA256SUMS"
 listed=$(unzip -Z1 "$zip" | tr '\n' ' ' | sed 's/ $//')
@@ -71,5 +71,4 @@ awk '{ sub(/\r$/, "") } /^(=+|-+)$/ && NR > 1 && length($0) != length(previous) 
        print "FAIL: the underline of \"" previous "\" is " length($0) " long, the title " length(previous); bad = 1 }
      { previous = $0 } END { exit bad }' INSTALL.txt || failures=$((failures + 1))
 
-[ "$failures" = 0 ] && echo "the zip holds $names as it should"
-[ "$failures" = 0 ]
+checks_verdict "the zip holds $names as it should"

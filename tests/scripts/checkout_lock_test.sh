@@ -8,8 +8,8 @@ lib=$1/scripts/lib/owner.sh
 root=$(mktemp -d) || exit 1
 trap 'kill_leftovers; rm -rf "$root"' EXIT
 kill_leftovers() { local pid; for pid in $(cat "$root"/leftover.* 2>/dev/null); do kill "$pid" 2>/dev/null; done; }
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source=tests/support/checks.sh
+. "$1/tests/support/checks.sh"
 
 # A script in the checkout ROOT: it takes the lock, then leaves a program
 # behind and ends (run leave N), or waits for ROOT/go and ends with status 7.
@@ -48,4 +48,4 @@ touch "$root/go"
 wait "$first"
 status=$?
 [ "$status" = 7 ] || fail "the locked run's status was lost: $status, not 7"
-[ "$failures" = 0 ]
+checks_verdict "the checkout lock as expected"

@@ -11,20 +11,16 @@ chmod 755 "$work"
 # A copy that the user nobody can read, wherever the checkout lies.
 mkdir "$work/lib" && cp "$1/scripts/lib/owner.sh" "$1/scripts/lib/say.sh" "$work/lib/" || exit 1
 lib=$work/lib/owner.sh
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=tests/support/checks.sh
+. "$1/tests/support/checks.sh"
 
-as_user=()
-if [ "$(id -u)" = 0 ]; then
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
 # check NAME TREE...: runs kqa_check_ownership on the trees, with find in front
 # of PATH when NAME is "vanishing": it names a file that does not exist first,
 # as find does for a file removed after it read the directory.
 check() {
   local name=$1
   shift
-  "${as_user[@]}" env PATH="$work/bin-$name:$PATH" bash -c '. "$1"; shift; kqa_check_ownership "$@"' \
+  as_plain_user env PATH="$work/bin-$name:$PATH" bash -c '. "$1"; shift; kqa_check_ownership "$@"' \
     check "$lib" "$@" >"$work/$name.out" 2>&1
 }
 
@@ -36,7 +32,7 @@ printf '%s\0' "$work/mine/gone.tmp1234"
 exec $(command -v find) "\$@"
 FIND
 chmod 755 "$work/bin-vanishing/find"
-if [ ${#as_user[@]} -gt 0 ]; then
+if [ "$(id -u)" = 0 ]; then
   chown -R 65534:65534 "$work/mine" "$work/other" || exit 1
   foreign=$work/other/root_file
   touch "$foreign"  # root's, in a tree of nobody's
@@ -54,4 +50,4 @@ grep -q "$foreign belongs to root, not to" "$work/plain.out" ||
   fail "the other user's file is not named with its owner: $(cat "$work/plain.out")"
 grep -q "sudo chown -R" "$work/plain.out" || fail "no command that mends it: $(cat "$work/plain.out")"
 check plain "$work/mine" || fail "a tree the run does not write was looked at: $(cat "$work/plain.out")"
-[ "$failures" = 0 ]
+checks_verdict "the ownership check as expected"

@@ -8,8 +8,8 @@ set -uo pipefail
 . "$1/scripts/lib/system.sh"
 apt=$(mktemp -d) || exit 1
 trap 'rm -rf "$apt"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=tests/support/checks.sh
+. "$1/tests/support/checks.sh"
 
 mkdir -p "$apt/sources.list.d"
 cat >"$apt/sources.list" <<'EOF'
@@ -75,4 +75,4 @@ kqa_has_source_index "$apt" || fail "the entries written are not found as a deb-
 printf 'deb-src http://deb.debian.org/debian bookworm main\n' >"$apt/sources.list.d/own.list"
 rm "$apt/sources.list.d/kqa-deb-src.sources"
 kqa_has_source_index "$apt" || fail "a one-line deb-src entry is not found"
-[ "$failures" = 0 ]
+checks_verdict "the deb-src entries as expected"

@@ -1,12 +1,9 @@
 # shellcheck shell=bash disable=SC2154  # program, runner and work: the sourcing test's
-# The checks the batch program's end-to-end tests share. A check that fails
-# is reported and the others still run; failures counts them.
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# The checks the batch program's end-to-end tests share, on the files of a
+# run in $work (out, err); fail, the verdict, the rows and the idle input
+# are the shell tests' own.
+# shellcheck source=tests/support/checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../support/checks.sh"
 
 run() {  # run EXPECTED_STATUS ARGS... (stdin from $work/in when it exists)
   local expected=$1
@@ -29,6 +26,12 @@ expect_in() {  # expect_in FILE TEXT
 expect_not_in() {  # expect_not_in FILE TEXT
   if grep -qF -- "$2" "$work/$1"; then
     fail "$1 has '$2'"; sed 's/^/  | /' "$work/$1"
+  fi
+}
+
+expect_out() {  # expect_out TEXT: standard output is exactly TEXT (printf form)
+  if [ "$(cat "$work/out")" != "$(printf "$1")" ]; then
+    fail "output is not '$1'"; od -c "$work/out" | head
   fi
 }
 

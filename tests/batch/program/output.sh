@@ -33,7 +33,7 @@ expect_results() {  # expect_results FILE EXPECTED WHAT
   if leftover "$1" >/dev/null; then fail "$3: a temporary file stayed"; fi
 }
 
-awk 'BEGIN { print "kappa,tempt"; for (i = 0; i < 300000; i++) printf "%d,%d\n", i % 2000, 1 + i % 7 }' >"$work/many.csv"
+{ echo kappa,tempt; many_rows 300000; } >"$work/many.csv"
 $runner "$program" --csv "$work/many.csv" >"$work/many.expected" 2>/dev/null || fail "the results to standard output"
 
 # Kept: a new file, a file replaced, status 1 kept too; standard output empty.
@@ -102,13 +102,8 @@ if [ -z "$runner" ]; then
   cp "$work/old" "$work/closed/results.csv"
   chmod 777 "$work/closed/results.csv"
   chmod 555 "$work/closed"
-  if [ "$(id -u)" = 0 ]; then
-    as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
-  else
-    as_user() { "$@"; }
-  fi
-  if as_user "$program" 2 10 >/dev/null 2>&1; then
-    as_user "$program" --csv "$work/bad.csv" --output "$work/closed/results.csv" >"$work/out" 2>"$work/err"
+  if as_plain_user "$program" 2 10 >/dev/null 2>&1; then
+    as_plain_user "$program" --csv "$work/bad.csv" --output "$work/closed/results.csv" >"$work/out" 2>"$work/err"
     [ $? = 2 ] || fail "a directory without write permission: not exit 2"
     expect_in err "the directory '$work/closed' does not allow creating files (permission denied)"
     expect_in err "chmod u+w '$work/closed'"
@@ -134,7 +129,7 @@ if [ -z "$runner" ]; then
 fi
 
 # Two runs at once onto one file: it ends as one of them wrote it, whole.
-awk 'BEGIN { for (i = 0; i < 300000; i++) printf "%d,%d\n", i % 1000, 2 + i % 5 }' >"$work/other.csv"
+many_rows 300000 1000 2 5 >"$work/other.csv"
 $runner "$program" --csv "$work/other.csv" >"$work/other.expected" 2>/dev/null
 for _ in 1 2 3; do
   $runner "$program" --csv "$work/many.csv" --output "$work/both.csv" 2>/dev/null &
@@ -185,13 +180,11 @@ unchanged "$work/limited.csv" "a file size limit"
 # Signals at any point. Jobs get process groups of their own, and signals go
 # to the group, as a terminal sends them.
 set -m
-mkfifo "$work/idle"
 # start_idle: a run onto killed.csv (its earlier bytes) whose 1000 rows are
 # in the temporary file, its input open and idle; end_idle: its status.
 start_idle() {
   cp "$work/old" "$work/killed.csv"
-  (awk 'BEGIN { for (i = 0; i < 1000; i++) printf "%d,1\n", i % 2000 }'; exec sleep 60) >"$work/idle" &
-  writer=$!
+  idle_input "$work/idle" 1000
   $runner "$program" --csv "$work/idle" --output "$work/killed.csv" >"$work/out" 2>"$work/err" &
   pid=$!
   local temporary=""
@@ -205,8 +198,7 @@ start_idle() {
 end_idle() {
   wait "$pid"
   local status=$?
-  kill -- -"$writer" 2>/dev/null
-  wait "$writer" 2>/dev/null
+  end_idle_input
   return "$status"
 }
 kill_idle() {  # kill_idle SIGNAL STATUS
@@ -292,5 +284,4 @@ done
 [ "${interrupted:-0}" -gt 0 ] || fail "no run was interrupted: the moments are all too late"
 set +m
 
-if [ "$failures" = 0 ]; then echo "--output as expected"; fi
-[ "$failures" = 0 ]
+checks_verdict "--output as expected"
