@@ -1,5 +1,6 @@
 // What the batch program needs of the platform: its arguments, the input file
-// and standard output as plain byte streams, each failure with its reason.
+// and standard output as plain byte streams, the primitives of the output
+// file, each failure with its reason.
 #pragma once
 
 #include <stddef.h>

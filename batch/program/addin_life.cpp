@@ -48,8 +48,7 @@ void ShowAlertsFrom(int first) {
     if (!a) break;
     std::string text = a->text;
     for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 3) text.replace(at, 1, "\n  |");
-    Tell("  alert (type %d, %s):\n  |%s\n", a->type, a->type == 2 ? "information" : "other",
-            text.c_str());
+    Tell("  alert (type %d, %s):\n  |%s\n", a->type, a->type == 2 ? "information" : "other", text.c_str());
   }
 }
 
@@ -91,7 +90,8 @@ std::string RegistrationFailure() {
   for (int i = 0; i < HostCallCount(); ++i) {
     const HostCallRecord* c = HostCallAt(i);
     if (!c) break;
-    if ((c->xlfn & kFunctionNumberBits) == (xlGetName & kFunctionNumberBits) && (c->xlfn & xlSpecial) && c->rc != xlretSuccess)
+    if ((c->xlfn & kFunctionNumberBits) == (xlGetName & kFunctionNumberBits) && (c->xlfn & xlSpecial) &&
+        c->rc != xlretSuccess)
       return "the host could not tell the add-in its name (xlGetName gave code " + std::to_string(c->rc) + ")";
     if (c->xlfn == xlfRegister) {
       if (c->rc != xlretSuccess)

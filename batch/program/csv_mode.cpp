@@ -78,8 +78,8 @@ void RunCsv(const ProgramOptions& options) {
   const bool to_file = !options.outputPath.empty();
   std::string reason;
   if (!OpenInput(options.csvPath, &input, &reason)) {
-    fprintf(stderr, "kqa_batch: cannot read %s: %s\n", options.csvPath == "-" ? "standard input" : Shown(options.csvPath).c_str(),
-            reason.c_str());
+    fprintf(stderr, "kqa_batch: cannot read %s: %s\n",
+            options.csvPath == "-" ? "standard input" : Shown(options.csvPath).c_str(), reason.c_str());
     RaiseStatus(kExitUsage);
     return;
   }

@@ -20,7 +20,8 @@ constexpr int kTemporaryAttempts = 100;
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 std::string Shown(const std::string& path) { return "'" + SafeExcerpt(path, 400) + "'"; }
 
-// How the system's user is told to make a file, or a directory, writable.
+// The system's separator of a path's parts, and how its user is told to make
+// a file, or a directory, writable.
 #if defined(_WIN32)
 constexpr char kSeparator = '\\';
 std::string WritableFileFix(const std::string&) { return "clear its read-only attribute (attrib -r)"; }
@@ -31,8 +32,9 @@ std::string WritableFileFix(const std::string& path) { return "make it writable 
 std::string WritableDirectoryFix(const std::string& path) { return "allow it (chmod u+w " + Quoted(path) + ")"; }
 #endif
 
-// The open file's temporary name where a signal handler may read it; a name
-// too long for it is not removed by a second interrupt.
+// The open file's temporary name where a signal handler may read it: room for
+// Windows' longest path (32,767 UTF-16 units, each at most 3 bytes in UTF-8)
+// and so for any POSIX one; a longer name is not removed by a second interrupt.
 char pending_temporary[3 * 32768];
 volatile sig_atomic_t temporary_pending = 0;
 
