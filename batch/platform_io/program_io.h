@@ -1,5 +1,6 @@
 // What the batch program needs of the platform: its arguments, the input file
-// and standard output as plain byte streams, each failure with its reason.
+// and standard output as plain byte streams, the primitives of the output
+// file, each failure with its reason.
 #pragma once
 
 #include <stddef.h>
@@ -18,10 +19,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // Ctrl-C (SIGINT; on Windows the console's Ctrl-C and Ctrl-Break events,
 // which Wine makes of a SIGINT) and, on POSIX, SIGTERM call interrupted with
 // the status they end a program with, 130 and 143; interrupted may do only
-// what a signal handler may. A second one ends the program at once, and
-// removes the temporary file of an output file still open. Wine hands no
-// SIGTERM to a Windows program: it ends it at once.
-void CatchInterrupts(void (*interrupted)(int status));
+// what a signal handler may. A second one calls ending, which may do no more,
+// then ends the program at once. Wine hands no SIGTERM to a Windows program:
+// it ends it at once.
+void CatchInterrupts(void (*interrupted)(int status), void (*ending)());
 
 struct InputFile {
   void* handle;
@@ -36,28 +37,49 @@ long long ReadInput(void* file, char* buffer, size_t size, std::string* reason);
 long long InputSize(const InputFile* file);
 void CloseInput(InputFile* file);
 
-// A results file that is never half-written: the results go to a temporary
-// file beside it, NAME.kqa_batch-PID.tmp, which KeepOutput renames onto it
-// and DiscardOutput removes. FILE thus holds, at every moment, its old
-// contents (or is absent) or the whole new results. A symbolic link is
-// followed: its target is replaced, in the target's directory, and the link
-// stays. An existing file's permissions (and, for root, its owner) carry over.
-// Refused, with the reason and the fix: a directory, a device or pipe, a
-// read-only file, a directory that does not allow creating files.
-struct OutputFile {
-  void* handle;
-  std::string path;       // what is replaced: FILE, or the file its link names
-  std::string temporary;  // the name written to until kept
-  bool existed;           // FILE was there at the start
+// What the output file (batch/program/output_file.h) needs of the file
+// system; names in UTF-8, handles as the system's own.
+
+enum class PathKind {
+  kMissing,
+  kFile,
+  kReadOnlyFile,  // a file this user may not write
+  kDirectory,
+  kDevice,        // a device or a pipe
+  kDeviceName,    // on Windows a device's name (nul, com1.csv) in any directory
+  kBrokenLink,    // a symbolic link to a missing file
+  kUnknown,       // cannot be told
 };
 
-bool OpenOutput(const std::string& name, OutputFile* file, std::string* reason);
-bool WriteOutput(void* file, const char* data, size_t size, size_t* written, std::string* reason);
-// Flushed to the disk, then renamed onto the file; false (and the temporary
-// file removed) with the reason when that fails.
-bool KeepOutput(OutputFile* file, std::string* reason);
-// Closed and removed; false with the reason when it cannot be removed.
-bool DiscardOutput(OutputFile* file, std::string* reason);
+struct PathFacts {
+  PathKind kind;
+  std::string finalPath;  // the file itself: a link's target, else the name
+  std::string reason;     // why a link is broken, or the kind cannot be told
+};
+
+PathFacts ExaminePath(const std::string& name);
+// The directory a path's last part lies in ("." for none), and where that
+// part starts.
+std::string DirectoryOf(const std::string& path);
+size_t FileNameStart(const std::string& path);
+long CurrentProcessId();
+
+enum class CreateEnd { kCreated, kExists, kDenied, kNoDirectory, kFailed };
+// A new file for writing, refused when the name is taken (each failure with
+// its reason). like, when given,
+// is a file whose permissions (and, for root, owner) the new one takes.
+// Open, it can still be removed by its name (on Windows: once closed).
+CreateEnd CreateExclusive(const std::string& name, const std::string* like, void** handle, std::string* reason);
+bool WriteFileAll(void* handle, const char* data, size_t size, size_t* written, std::string* reason);
+// The file's bytes on the disk.
+bool SyncFile(void* handle, std::string* reason);
+bool CloseFile(void* handle, std::string* reason);
+// from renamed onto to, in one step, the rename itself on the disk. Windows
+// replaces no file that someone holds open: tried again for about a second.
+bool RenameOnto(const std::string& from, const std::string& to, std::string* reason);
+// True when the file is gone, or was never there. With reason null, safe in
+// a signal handler.
+bool RemoveFile(const char* name, std::string* reason);
 
 // All of data to standard output; false with the reason and the bytes written.
 bool WriteStandardOutput(void* unused, const char* data, size_t size, size_t* written, std::string* reason);

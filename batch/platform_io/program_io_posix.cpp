@@ -1,6 +1,5 @@
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -56,25 +55,24 @@ void PrepareStandardStreams() { signal(SIGPIPE, SIG_IGN); }
 namespace {
 
 void (*on_interrupt)(int status);
+void (*on_ending)();
 volatile sig_atomic_t interrupts = 0;
-// The open output file's temporary name, for a second signal to remove.
-char pending_temporary[PATH_MAX + 64];
-volatile sig_atomic_t temporary_pending = 0;
 
 void Interrupted(int signal_number) {
   if (++interrupts == 1) {
     on_interrupt(128 + signal_number);
     return;
   }
-  if (temporary_pending) unlink(pending_temporary);
+  on_ending();
   signal(signal_number, SIG_DFL);  // the second one: the default, an end at once
   raise(signal_number);
 }
 
 }  // namespace
 
-void CatchInterrupts(void (*interrupted)(int status)) {
+void CatchInterrupts(void (*interrupted)(int status), void (*ending)()) {
   on_interrupt = interrupted;
+  on_ending = ending;
   struct sigaction action = {};
   action.sa_handler = Interrupted;
   sigemptyset(&action.sa_mask);
@@ -166,123 +164,83 @@ int StandardErrorColumns() {
   return ioctl(2, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
-namespace {
-
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// base.kqa_batch-PID.tmp, the base cut (at a character) so that the name fits.
-std::string TemporaryName(const std::string& path, int attempt) {
+size_t FileNameStart(const std::string& path) {
   const size_t slash = path.find_last_of('/');
-  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string base = path.substr(directory.size());
-  const std::string suffix = ".kqa_batch-" + std::to_string(getpid()) +
-                             (attempt ? "-" + std::to_string(attempt) : "") + ".tmp";
-  const size_t room = NAME_MAX - suffix.size();
-  if (base.size() > room) {
-    size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
-    base.resize(cut);
-  }
-  return directory + base + suffix;
+  return slash == std::string::npos ? 0 : slash + 1;
 }
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+long CurrentProcessId() { return static_cast<long>(getpid()); }
 
-}  // namespace
-
-bool OpenOutput(const std::string& name, OutputFile* file, std::string* reason) {
-  if (name.empty()) {
-    *reason = "an empty name";
-    return false;
-  }
-  std::string path = name;
+PathFacts ExaminePath(const std::string& name) {
+  PathFacts facts = {PathKind::kMissing, name, ""};
   struct stat st;
   if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     char* target = realpath(name.c_str(), nullptr);
-    if (!target) {
-      *reason = "a symbolic link to a missing file (" + Reason(errno) + "): name the file itself";
-      return false;
-    }
-    path = target;
+    if (!target) return {PathKind::kBrokenLink, name, Reason(errno)};
+    facts.finalPath = target;
     free(target);
   }
-  const bool existed = stat(path.c_str(), &st) == 0;
-  if (!existed && errno != ENOENT) {
-    *reason = Reason(errno);
-    return false;
+  if (stat(facts.finalPath.c_str(), &st) != 0) {
+    if (errno != ENOENT) facts = {PathKind::kUnknown, facts.finalPath, Reason(errno)};
+    return facts;
   }
-  if (existed) {
-    if (S_ISDIR(st.st_mode)) {
-      *reason = "a directory: name a file in it, such as " + Quoted(name + "/results.csv");
-      return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      *reason = "not a regular file (a device or a pipe); --output replaces a file, so write to standard "
-                "output instead (leave out --output)";
-      return false;
-    }
-    if (access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM)) {
-      *reason = "the file is read-only; make it writable (chmod u+w " + Quoted(path) + ") or name another file";
-      return false;
-    }
-  }
-  const std::string directory = DirectoryOf(path);
-  int fd = -1;
-  std::string temporary;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = TemporaryName(path, attempt);
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? (st.st_mode & 0777) : 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  if (S_ISDIR(st.st_mode)) facts.kind = PathKind::kDirectory;
+  else if (!S_ISREG(st.st_mode)) facts.kind = PathKind::kDevice;
+  else if (access(facts.finalPath.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
+    facts.kind = PathKind::kReadOnlyFile;
+  else facts.kind = PathKind::kFile;
+  return facts;
+}
+
+CreateEnd CreateExclusive(const std::string& name, const std::string* like, void** handle, std::string* reason) {
+  struct stat st;
+  const bool alike = like && stat(like->c_str(), &st) == 0;
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, alike ? (st.st_mode & 0777) : 0666);
   if (fd < 0) {
     const int error = errno;
-    if (error == EACCES || error == EPERM)
-      *reason = "the directory " + Quoted(directory) +
-                " does not allow creating files (permission denied), and the results are written beside the "
-                "file first; allow it (chmod u+w " + Quoted(directory) + ") or name a file in another directory";
-    else if (error == ENOENT && stat(directory.c_str(), &st) != 0)
-      *reason = "no such directory: " + Quoted(directory);
-    else
-      *reason = Reason(error) + " (creating " + Quoted(temporary) + ")";
-    return false;
+    *reason = Reason(error);
+    if (error == EEXIST) return CreateEnd::kExists;
+    if (error == EACCES || error == EPERM) return CreateEnd::kDenied;
+    if (error == ENOENT && stat(DirectoryOf(name).c_str(), &st) != 0) return CreateEnd::kNoDirectory;
+    return CreateEnd::kFailed;
   }
-  if (existed) {
+  if (alike) {
     fchmod(fd, st.st_mode & 07777);  // what open's mode lost to the umask
     if (geteuid() == 0 && fchown(fd, st.st_uid, st.st_gid) == 0) fchmod(fd, st.st_mode & 07777);
   }
-  file->handle = reinterpret_cast<void*>(static_cast<intptr_t>(fd));
-  file->path = path;
-  file->temporary = temporary;
-  file->existed = existed;
-  if (temporary.size() < sizeof pending_temporary) {
-    memcpy(pending_temporary, temporary.c_str(), temporary.size() + 1);
-    temporary_pending = 1;
-  }
-  return true;
+  *handle = reinterpret_cast<void*>(static_cast<intptr_t>(fd));
+  return CreateEnd::kCreated;
 }
 
-bool WriteOutput(void* file, const char* data, size_t size, size_t* written, std::string* reason) {
-  return WriteAll(Descriptor(static_cast<OutputFile*>(file)->handle), data, size, written, reason);
+bool WriteFileAll(void* handle, const char* data, size_t size, size_t* written, std::string* reason) {
+  return WriteAll(Descriptor(handle), data, size, written, reason);
 }
 
-bool KeepOutput(OutputFile* file, std::string* reason) {
-  const int fd = Descriptor(file->handle);
-  int error = fsync(fd) == 0 ? 0 : errno;  // a full disk may show only here
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(file->temporary.c_str(), file->path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    *reason = Reason(error);
-    unlink(file->temporary.c_str());
-    temporary_pending = 0;
+bool SyncFile(void* handle, std::string* reason) {
+  if (fsync(Descriptor(handle)) == 0) return true;  // a full disk may show only here
+  *reason = Reason(errno);
+  return false;
+}
+
+bool CloseFile(void* handle, std::string* reason) {
+  if (close(Descriptor(handle)) == 0) return true;
+  if (reason) *reason = Reason(errno);
+  return false;
+}
+
+bool RenameOnto(const std::string& from, const std::string& to, std::string* reason) {
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    *reason = Reason(errno);
     return false;
   }
-  temporary_pending = 0;
   // The rename itself on the disk; a failure here loses nothing written.
-  const int directory = open(DirectoryOf(file->path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int directory = open(DirectoryOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
     fsync(directory);
     close(directory);
@@ -290,10 +248,8 @@ bool KeepOutput(OutputFile* file, std::string* reason) {
   return true;
 }
 
-bool DiscardOutput(OutputFile* file, std::string* reason) {
-  close(Descriptor(file->handle));
-  const bool removed = unlink(file->temporary.c_str()) == 0 || errno == ENOENT;
-  if (!removed) *reason = Reason(errno);
-  temporary_pending = 0;
-  return removed;
+bool RemoveFile(const char* name, std::string* reason) {
+  if (unlink(name) == 0 || errno == ENOENT) return true;
+  if (reason) *reason = Reason(errno);
+  return false;
 }

@@ -108,18 +108,15 @@ void PrepareStandardStreams() {
 namespace {
 
 void (*on_interrupt)(int status);
+void (*on_ending)();
 volatile LONG interrupts = 0;
-// The open output file's temporary name, for a second Ctrl-C to remove.
-std::wstring pending_temporary;
-volatile LONG temporary_pending = 0;
 
 // Called on a thread of its own; TRUE: handled, the program goes on to its
 // end. Wine turns a terminal's SIGINT into the Ctrl-C event.
 BOOL WINAPI ConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   if (InterlockedIncrement(&interrupts) > 1) {
-    // Opened to be shared for deletion: removed once the process ends.
-    if (temporary_pending) DeleteFileW(pending_temporary.c_str());
+    on_ending();
     ExitProcess(130);
   }
   on_interrupt(130);
@@ -128,8 +125,9 @@ BOOL WINAPI ConsoleEvent(DWORD event) {
 
 }  // namespace
 
-void CatchInterrupts(void (*interrupted)(int status)) {
+void CatchInterrupts(void (*interrupted)(int status), void (*ending)()) {
   on_interrupt = interrupted;
+  on_ending = ending;
   SetConsoleCtrlHandler(ConsoleEvent, TRUE);
 }
 
@@ -243,15 +241,21 @@ int StandardErrorColumns() {
   return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-namespace {
-
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");
   if (slash == std::string::npos) return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : ".";
   return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+size_t FileNameStart(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  return slash + 1;
+}
+
+long CurrentProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+namespace {
 
 // The file an open handle reaches, through any link (Wine: the Unix
 // symbolic links), in the \\?\ form only where the plain one will not do.
@@ -265,8 +269,6 @@ std::wstring WideFinalPath(HANDLE h) {
   return full;
 }
 
-std::string FinalPath(HANDLE h) { return Utf8(WideFinalPath(h).c_str()); }
-
 // Whether the name reaches another file than it says (a link on the way).
 bool FinalPathDiffers(HANDLE h, const std::wstring& path) {
   const std::wstring final_path = WideFinalPath(h);
@@ -279,102 +281,74 @@ bool FinalPathDiffers(HANDLE h, const std::wstring& path) {
 
 }  // namespace
 
-bool OpenOutput(const std::string& name, OutputFile* file, std::string* reason) {
-  if (name.empty()) {
-    *reason = "an empty name";
-    return false;
-  }
-  if (IsWindowsDeviceName(name)) {
-    *reason = "a device name, not a file";
-    return false;
-  }
+PathFacts ExaminePath(const std::string& name) {
+  if (IsWindowsDeviceName(name)) return {PathKind::kDeviceName, name, ""};
   const std::wstring path = WidePath(name);
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
-  if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    *reason = "a directory: name a file in it, such as " + Quoted(name + "\\results.csv");
-    return false;
-  }
-  if (existed && (attributes & FILE_ATTRIBUTE_READONLY)) {
-    *reason = "the file is read-only; clear its read-only attribute (attrib -r) or name another file";
-    return false;
-  }
-  std::string target = name;
-  if (existed) {
-    const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-    const bool disk = h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
-    if (disk && (attributes & FILE_ATTRIBUTE_REPARSE_POINT || FinalPathDiffers(h, path))) target = FinalPath(h);
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    if (h != INVALID_HANDLE_VALUE && !disk) {
-      *reason = "not a regular file (a device or a pipe); --output replaces a file, so write to standard "
-                "output instead (leave out --output)";
-      return false;
-    }
-  }
-  HANDLE h = INVALID_HANDLE_VALUE;
-  std::string temporary;
-  DWORD error = 0;
-  for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
-    temporary = target + ".kqa_batch-" + std::to_string(GetCurrentProcessId()) +
-                (attempt ? "-" + std::to_string(attempt) : "") + ".tmp";
-    h = CreateFileW(WidePath(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    error = GetLastError();
-    if (h == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-  }
-  if (h == INVALID_HANDLE_VALUE) {
-    const std::string directory = DirectoryOf(target);
-    if (error == ERROR_ACCESS_DENIED)
-      *reason = "the directory " + Quoted(directory) +
-                " does not allow creating files (permission denied), and the results are written beside the "
-                "file first; allow it or name a file in another directory";
-    else if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND)
-      *reason = "no such directory: " + Quoted(directory);
-    else
-      *reason = Reason(error) + " (creating " + Quoted(temporary) + ")";
-    return false;
-  }
-  file->handle = h;
-  file->path = target;
-  file->temporary = temporary;
-  file->existed = existed;
-  pending_temporary = WidePath(temporary);
-  temporary_pending = 1;
-  return true;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {PathKind::kMissing, name, ""};
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {PathKind::kDirectory, name, ""};
+  if (attributes & FILE_ATTRIBUTE_READONLY) return {PathKind::kReadOnlyFile, name, ""};
+  PathFacts facts = {PathKind::kFile, name, ""};
+  const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return facts;
+  if (GetFileType(h) != FILE_TYPE_DISK) facts.kind = PathKind::kDevice;
+  else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT || FinalPathDiffers(h, path))
+    facts.finalPath = Utf8(WideFinalPath(h).c_str());
+  CloseHandle(h);
+  return facts;
 }
 
-bool WriteOutput(void* file, const char* data, size_t size, size_t* written, std::string* reason) {
-  return WriteAll(static_cast<HANDLE>(static_cast<OutputFile*>(file)->handle), data, size, written, reason);
+// Shared for deletion, so that a second Ctrl-C can remove it while open.
+CreateEnd CreateExclusive(const std::string& name, const std::string*, void** handle, std::string* reason) {
+  const HANDLE h = CreateFileW(WidePath(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    *handle = h;
+    return CreateEnd::kCreated;
+  }
+  const DWORD error = GetLastError();
+  *reason = Reason(error);
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return CreateEnd::kExists;
+  if (error == ERROR_ACCESS_DENIED) return CreateEnd::kDenied;
+  if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) return CreateEnd::kNoDirectory;
+  return CreateEnd::kFailed;
 }
 
-bool KeepOutput(OutputFile* file, std::string* reason) {
-  const HANDLE h = static_cast<HANDLE>(file->handle);
-  DWORD error = FlushFileBuffers(h) ? 0 : GetLastError();
-  if (!CloseHandle(h) && error == 0) error = GetLastError();
-  const std::wstring temporary = WidePath(file->temporary);
+bool WriteFileAll(void* handle, const char* data, size_t size, size_t* written, std::string* reason) {
+  return WriteAll(static_cast<HANDLE>(handle), data, size, written, reason);
+}
+
+bool SyncFile(void* handle, std::string* reason) {
+  if (FlushFileBuffers(static_cast<HANDLE>(handle))) return true;
+  *reason = Reason(GetLastError());
+  return false;
+}
+
+bool CloseFile(void* handle, std::string* reason) {
+  if (CloseHandle(static_cast<HANDLE>(handle))) return true;
+  if (reason) *reason = Reason(GetLastError());
+  return false;
+}
+
+bool RenameOnto(const std::string& from, const std::string& to, std::string* reason) {
+  const std::wstring wide_from = WidePath(from), wide_to = WidePath(to);
   // A file that anyone holds open (another run looking at it, a virus
   // scanner, an indexer) cannot be replaced: tried again for about a second.
-  for (int attempt = 0; error == 0; ++attempt) {
-    if (MoveFileExW(temporary.c_str(), WidePath(file->path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      break;
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
     const DWORD failure = GetLastError();
-    if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) || attempt == 50) error = failure;
-    else Sleep(20);
+    if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) || attempt == 50) {
+      *reason = Reason(failure);
+      return false;
+    }
+    Sleep(20);
   }
-  temporary_pending = 0;
-  if (error != 0) {
-    *reason = Reason(error);
-    DeleteFileW(temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
-bool DiscardOutput(OutputFile* file, std::string* reason) {
-  CloseHandle(static_cast<HANDLE>(file->handle));
-  temporary_pending = 0;
-  if (DeleteFileW(WidePath(file->temporary).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) return true;
-  *reason = Reason(GetLastError());
+bool RemoveFile(const char* name, std::string* reason) {
+  if (DeleteFileW(WidePath(name).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+  if (reason) *reason = Reason(GetLastError());
   return false;
 }

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <thread>
+
 #include "batch/csv/csv_batch.h"
 #include "batch/number_text/number_text.h"
 #include "batch/csv/safe_text.h"
@@ -54,6 +56,12 @@ const char kProgramUsage[] =
 
 static_assert(kCsvMaxThreads == 64 && kCsvRowMax == 1048576, "the usage text states them");
 
+CsvBatchOptions TableOptionsOnEveryCore() {
+  CsvBatchOptions table;
+  table.threads = static_cast<int>(std::thread::hardware_concurrency());
+  return table;
+}
+
 namespace {
 
 std::string Complaint(const char* what, const std::string& text, NumberRead read) {
@@ -67,16 +75,16 @@ bool ParseTableOption(int argc, const char* const* argv, int* i, ProgramOptions*
   const char* a = argv[*i];
   const bool kappa = strcmp(a, "--kappa") == 0;
   if (kappa || strcmp(a, "--tempt") == 0) {
-    if (*i + 1 >= argc || !ParseColumnAsked(argv[*i + 1], kappa ? &o->kappaColumn : &o->temptColumn))
+    if (*i + 1 >= argc || !ParseColumnAsked(argv[*i + 1], kappa ? &o->table.kappa : &o->table.tempt))
       o->usageError = std::string(a) + " needs a column: a header name, or a number from 1";
     ++*i;
   } else if (strcmp(a, "--decimal") == 0) {
     const char* d = *i + 1 < argc ? argv[++*i] : "";
-    if (strcmp(d, "comma") == 0) o->decimal = DecimalMark::kComma;
-    else if (strcmp(d, "point") == 0) o->decimal = DecimalMark::kPoint;
+    if (strcmp(d, "comma") == 0) o->table.decimal = DecimalMark::kComma;
+    else if (strcmp(d, "point") == 0) o->table.decimal = DecimalMark::kPoint;
     else o->usageError = "--decimal is comma or point";
   } else if (strcmp(a, "--t50-kind") == 0) {
-    o->kindColumn = true;
+    o->table.kindColumn = true;
   } else {
     return false;
   }
@@ -108,13 +116,13 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
         o.usageError = "--threads needs a whole number from 1 to " + std::to_string(kCsvMaxThreads);
         return o;
       }
-      o.threads = static_cast<int>(n);
+      o.table.threads = static_cast<int>(n);
       ++i;
     } else if (strcmp(a, "--dialect") == 0) {
       const char* d = i + 1 < argc ? argv[++i] : "";
-      if (strcmp(d, "comma") == 0) o.dialect = CsvDialect::kComma;
-      else if (strcmp(d, "semicolon") == 0) o.dialect = CsvDialect::kSemicolon;
-      else if (strcmp(d, "tab") == 0) o.dialect = CsvDialect::kTab;
+      if (strcmp(d, "comma") == 0) o.table.dialect = CsvDialect::kComma;
+      else if (strcmp(d, "semicolon") == 0) o.table.dialect = CsvDialect::kSemicolon;
+      else if (strcmp(d, "tab") == 0) o.table.dialect = CsvDialect::kTab;
       else {
         o.usageError = "--dialect is comma, semicolon or tab";
         return o;

@@ -25,16 +25,15 @@ struct NumberPair {
   double kappa, tempt;
 };
 
+// The batch's defaults, on one thread per core.
+CsvBatchOptions TableOptionsOnEveryCore();
+
 struct ProgramOptions {
   ProgramMode mode = ProgramMode::kTable;
   std::string csvPath;             // "-" for standard input
-  int threads = 0;                 // evaluating the CSV rows; 0: one per core
-  CsvDialect dialect = CsvDialect::kDetect;
-  // The CSV table's columns, decimal separator and t50_kind column.
-  ColumnAsked kappaColumn = DefaultKappaColumn();
-  ColumnAsked temptColumn = DefaultTemptColumn();
-  DecimalMark decimal = DecimalMark::kDetect;
-  bool kindColumn = false;
+  // What the CSV mode hands the batch: the dialect, decimal separator,
+  // columns, t50_kind column and threads (one per core unless --threads).
+  CsvBatchOptions table = TableOptionsOnEveryCore();
   std::vector<NumberPair> pairs;   // the pairs whose two members are numbers
   std::vector<std::string> badArguments;  // messages, one per argument that is no number or out of range
   std::string usageError;          // set: print the usage, exit status 2

@@ -6,28 +6,19 @@
 #include <stdatomic.h>
 #include <stdlib.h>
 
-typedef int (*Evaluate)(const char*, double, double, double*);
 typedef int (*EvaluateBound)(const void*, double, double, double*);
 
-static Evaluate real_evaluate;
 static EvaluateBound real_evaluate_bound;
 static long evaluations_allowed;
 static atomic_long evaluations;
 
 __attribute__((constructor)) static void Prepare(void) {
-  real_evaluate = (Evaluate)dlsym(RTLD_NEXT, "HostEvaluate");
   real_evaluate_bound = (EvaluateBound)dlsym(RTLD_NEXT, "HostEvaluateBound");
   const char* allowed = getenv("KQA_TEST_EVALUATIONS");
   evaluations_allowed = allowed ? atol(allowed) : 0;
 }
 
-__attribute__((visibility("default"))) int HostEvaluate(const char* function_text, double a, double b,
-                                                        double* result) {
-  if (atomic_fetch_add(&evaluations, 1) >= evaluations_allowed || !real_evaluate) return 0;
-  return real_evaluate(function_text, a, b, result);
-}
-
-/* The batch calls the function it bound once. */
+/* Every mode evaluates through the function it bound once. */
 __attribute__((visibility("default"))) int HostEvaluateBound(const void* bound, double a, double b, double* result) {
   if (atomic_fetch_add(&evaluations, 1) >= evaluations_allowed || !real_evaluate_bound) return 0;
   return real_evaluate_bound(bound, a, b, result);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/program/options.h"
@@ -57,15 +58,21 @@ TEST(ProgramOptions, TheTablesColumnsDecimalsAndKindColumn) {
   const ProgramOptions o =
       Parse({"--kappa", " Kappa (fitted) ", "--tempt", "5", "--decimal", "comma", "--t50-kind", "--csv", "f"});
   ASSERT_TRUE(o.usageError.empty()) << o.usageError;
-  EXPECT_EQ(o.kappaColumn.name, "Kappa (fitted)");
-  EXPECT_EQ(o.temptColumn.number, 5);
-  EXPECT_TRUE(o.temptColumn.name.empty());
-  EXPECT_EQ(o.decimal, DecimalMark::kComma);
-  EXPECT_TRUE(o.kindColumn);
+  EXPECT_EQ(o.table.kappa.name, "Kappa (fitted)");
+  EXPECT_EQ(o.table.tempt.number, 5);
+  EXPECT_TRUE(o.table.tempt.name.empty());
+  EXPECT_EQ(o.table.decimal, DecimalMark::kComma);
+  EXPECT_TRUE(o.table.kindColumn);
   const ProgramOptions d = Parse({"--csv", "f"});
-  EXPECT_TRUE(d.kappaColumn.byDefault && d.temptColumn.byDefault);
-  EXPECT_EQ(d.decimal, DecimalMark::kDetect);
-  EXPECT_FALSE(d.kindColumn);
+  EXPECT_TRUE(d.table.kappa.byDefault && d.table.tempt.byDefault);
+  EXPECT_EQ(d.table.decimal, DecimalMark::kDetect);
+  EXPECT_FALSE(d.table.kindColumn);
+  // Handed to the batch as they are: one thread per core unless asked.
+  EXPECT_EQ(d.table.threads, static_cast<int>(std::thread::hardware_concurrency()));
+  EXPECT_EQ(d.table.dialect, CsvDialect::kDetect);
+  const ProgramOptions t = Parse({"--threads", "3", "--dialect", "tab", "--csv", "f"});
+  EXPECT_EQ(t.table.threads, 3);
+  EXPECT_EQ(t.table.dialect, CsvDialect::kTab);
   struct Case {
     std::vector<const char*> args;
     const char* error;

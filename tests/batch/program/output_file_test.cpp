@@ -6,7 +6,7 @@
 #include <string>
 
 #include "batch/platform_io/program_io.h"
-#include "batch/program/progress_line.h"
+#include "batch/program/output_file.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -142,7 +142,39 @@ TEST(OutputFile, KeepsTheFilesPermissionsAndFollowsALink) {
   EXPECT_NE(reason.find("not a regular file"), std::string::npos) << reason;
 }
 
-// The longest name a directory holds still gets a temporary name beside it.
+
+// A second interrupt removes the open file's temporary file at once, and
+// once the file is kept or discarded it removes nothing.
+TEST(OutputFile, TheSecondInterruptTakesTheOpenTemporaryFile) {
+  Scratch s;
+  const std::string name = s.Name("results.csv");
+  OutputFile f;
+  std::string reason;
+  ASSERT_TRUE(OpenOutput(name, &f, &reason)) << reason;
+  ASSERT_TRUE(fs::exists(fs::u8path(f.temporary)));
+  RemoveOpenTemporaryFile();
+  EXPECT_FALSE(fs::exists(fs::u8path(f.temporary)));
+  EXPECT_TRUE(DiscardOutput(&f, &reason)) << reason;  // already gone: not a failure
+}
+#endif
+
+TEST(OutputFile, NoTemporaryFileIsPendingOnceKeptOrDiscarded) {
+  Scratch s;
+  for (bool keep : {true, false}) {
+    const std::string name = s.Name("results.csv");
+    OutputFile f;
+    std::string reason;
+    ASSERT_TRUE(OpenOutput(name, &f, &reason)) << reason;
+    ASSERT_TRUE(keep ? KeepOutput(&f, &reason) : DiscardOutput(&f, &reason)) << reason;
+    Put(f.temporary, "another run's\n");  // the name taken again since
+    RemoveOpenTemporaryFile();
+    EXPECT_EQ(Contents(f.temporary), "another run's\n") << keep;
+    fs::remove(fs::u8path(f.temporary));
+  }
+}
+
+// The longest name a directory holds still gets a temporary name beside it,
+// cut at a character.
 TEST(OutputFile, ALongNameIsCutForItsTemporaryFile) {
   Scratch s;
   std::string base;
@@ -151,25 +183,18 @@ TEST(OutputFile, ALongNameIsCutForItsTemporaryFile) {
   OutputFile f;
   std::string reason;
   ASSERT_TRUE(OpenOutput(s.Name(base.c_str()), &f, &reason)) << reason;
-  const std::string temporary_base = f.temporary.substr(f.temporary.find_last_of('/') + 1);
+  const std::string temporary_base = fs::u8path(f.temporary).filename().u8string();
   EXPECT_LE(temporary_base.size(), 255u);
-  EXPECT_EQ(temporary_base.find(".kqa_batch-"), temporary_base.size() - 4 - std::to_string(getpid()).size() - 11);
-  EXPECT_NE(static_cast<unsigned char>(temporary_base[temporary_base.find(".kqa_batch-") - 1]), 0xC3u);
+  const std::string suffix = ".kqa_batch-" + std::to_string(CurrentProcessId()) + ".tmp";
+  ASSERT_GT(temporary_base.size(), suffix.size());
+  EXPECT_EQ(temporary_base.substr(temporary_base.size() - suffix.size()), suffix);
+  EXPECT_EQ(base.compare(0, temporary_base.size() - suffix.size(), temporary_base, 0,
+                         temporary_base.size() - suffix.size()), 0) << "not the name's start";
+  EXPECT_NE(static_cast<unsigned char>(temporary_base[temporary_base.size() - suffix.size() - 1]), 0xC3u);
+  ASSERT_TRUE(Write(f, "new\n"));
   ASSERT_TRUE(KeepOutput(&f, &reason)) << reason;
-  EXPECT_TRUE(fs::exists(s.Name(base.c_str())));
-}
-#endif
-
-TEST(ProgressLine, TheShareReadRowsRateAndTimeLeft) {
-  EXPECT_EQ(ProgressText(1000, 250, 5000, 2.0), "25% read, 5,000 rows, 2,500 rows/s, 6 s left");
-  EXPECT_EQ(ProgressText(4000000000, 1000000000, 1234567, 90.0), "25% read, 1,234,567 rows, 13,717 rows/s, 4 min 30 s left");
-  EXPECT_EQ(ProgressText(100, 100, 7, 8000.0), "100% read, 7 rows, 0 rows/s, 0 s left");
-  EXPECT_EQ(ProgressText(1000, 1, 0, 4000.0), "0% read, 0 rows, 0 rows/s, 1110 h 0 min left");
-  // The size not known (a pipe), or wrong (a file that grows while read):
-  // no share and no time left.
-  EXPECT_EQ(ProgressText(-1, 5000, 999, 1.0), "999 rows, 999 rows/s");
-  EXPECT_EQ(ProgressText(1000, 5000, 999, 1.0), "999 rows, 999 rows/s");
-  EXPECT_EQ(ProgressText(1000, 0, 0, 1.0), "0% read, 0 rows, 0 rows/s");
+  EXPECT_EQ(Contents(s.Name(base.c_str())), "new\n");
+  EXPECT_EQ(s.Entries(), 1u);
 }
 
 }  // namespace
