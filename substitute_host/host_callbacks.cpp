@@ -7,7 +7,7 @@
 
 namespace {
 
-void Snapshot(LPXLOPER v, HostValue* out) {
+void Snapshot(LPXLOPER v, ArgumentSnapshot* out) {
   memset(out, 0, sizeof *out);
   if (!v) {
     out->isNull = 1;

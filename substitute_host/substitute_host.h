@@ -24,7 +24,7 @@ enum {
 };
 
 // A value as the host saw it when it was passed.
-struct HostValue {
+struct ArgumentSnapshot {
   int isNull;  // the argument pointer itself was null
   uint16_t xltype;
   double num;
@@ -43,7 +43,7 @@ struct HostCallRecord {
   int viaExcel4;  // 1: Excel4, 0: Excel4v
   int hasResult;
   int count;
-  HostValue args[kMaxHostArguments];
+  ArgumentSnapshot args[kMaxHostArguments];
   int rc;
 };
 

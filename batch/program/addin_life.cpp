@@ -10,7 +10,7 @@
 #include "batch/program/life_story.h"
 #include "batch/program/options.h"
 #include "batch/program/run_status.h"
-#include "common/module_files.h"
+#include "batch/platform_io/module_files.h"
 
 namespace {
 

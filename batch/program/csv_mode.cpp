@@ -94,5 +94,7 @@ void RunCsv(const ProgramOptions& options) {
   // output may be the input itself.
   CloseInput(&input);
   TellInterrupt();
-  if (to_file) RaiseStatus(FinishOutput(&output, RunStatus(), InterruptStatus() != 0));
+  if (!to_file) return;
+  RaiseStatus(FinishOutput(&output, RunStatus(), InterruptStatus() != 0));
+  if (output.kept) SettleRun();
 }

@@ -133,6 +133,7 @@ bool KeepOutput(OutputFile* file, std::string* reason) {
   if (kept) kept = RenameOnto(file->temporary, file->path, reason);
   if (!kept) RemoveFile(file->temporary.c_str(), nullptr);
   temporary_pending = 0;
+  file->kept = kept;
   return kept;
 }
 

@@ -17,6 +17,7 @@ struct OutputFile {
   std::string path;       // what is replaced: FILE, or the file its link names
   std::string temporary;  // the name written to until kept
   bool existed;           // FILE was there at the start
+  bool kept;              // the results are in place as FILE
 };
 
 // Refused, with the reason and the fix: a directory, a device or pipe, a

@@ -10,6 +10,7 @@ namespace {
 
 int status = kExitComplete;
 volatile sig_atomic_t interrupt_status = 0;
+bool settled = false;
 
 }  // namespace
 
@@ -27,8 +28,10 @@ void Interrupted(int s) {
 }
 
 void TellInterrupt() {
-  if (interrupt_status && status < interrupt_status) {
+  if (interrupt_status && !settled && status < interrupt_status) {
     fprintf(stderr, "kqa_batch: interrupted\n");
     RaiseStatus(interrupt_status);
   }
 }
+
+void SettleRun() { settled = true; }

@@ -12,3 +12,6 @@ int InterruptStatus();
 void Interrupted(int status);
 // An interrupt not yet told (the batch tells its own), with its status.
 void TellInterrupt();
+// The results are in place: an interrupt from now on comes after the work is
+// done and changes neither the results nor the status.
+void SettleRun();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "addin/function_table.h"
-#include "tests/support/host_records.h"
+#include "tests/support/test_arguments.h"
 #include "tests/support/host_watch.h"
 
 namespace {
@@ -101,7 +101,7 @@ class AddIn : public ::testing::Test {
     EXPECT_EQ(c->viaExcel4, 0) << "call " << i;
   }
 
-  static void ExpectText(const HostValue& v, const std::string& text) {
+  static void ExpectText(const ArgumentSnapshot& v, const std::string& text) {
     EXPECT_EQ(v.xltype, xltypeStr);
     EXPECT_EQ(v.count, static_cast<int>(text.size())) << text;
     EXPECT_EQ(std::string(v.text), text);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/host_records.h"
+#include "tests/support/test_arguments.h"
 
 namespace {
 

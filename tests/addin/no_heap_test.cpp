@@ -6,7 +6,7 @@
 #include <stdlib.h>
 
 #include "substitute_host/substitute_host.h"
-#include "tests/support/host_records.h"
+#include "tests/support/test_arguments.h"
 
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);

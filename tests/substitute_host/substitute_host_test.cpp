@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "substitute_host/substitute_host.h"
-#include "tests/support/host_records.h"
+#include "tests/support/test_arguments.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Value records as the host makes them, for handing to the module.
+// Arguments as the host makes them, for a test to hand to the module.
 #pragma once
 
 #include <stdint.h>

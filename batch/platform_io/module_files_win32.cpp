@@ -2,7 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "common/module_files.h"
+#include "batch/platform_io/module_files.h"
 
 bool PathBesideProgram(const char* file, char* out, int size) {
   char self[MAX_PATH];

@@ -3,7 +3,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "common/module_files.h"
+#include "batch/platform_io/module_files.h"
 
 bool PathBesideProgram(const char* file, char* out, int size) {
   char self[PATH_MAX];
