@@ -27,6 +27,7 @@ struct CsvBatchResult {
   BatchEnd end;
   long long lines;    // lines answered before the end
   std::string reason; // of a refusal, a read or a write error
+  long long coarseRows = 0;  // of rows, half-times below kCoarseT50
 };
 
 struct CsvBatchOptions {
@@ -34,7 +35,8 @@ struct CsvBatchOptions {
   DecimalMark decimal = DecimalMark::kDetect;
   ColumnAsked kappa = DefaultKappaColumn();
   ColumnAsked tempt = DefaultTemptColumn();
-  bool kindColumn = false;  // a column t50_kind: "half-time" or "interval end"
+  bool kindColumn = false;  // a column t50_kind: "half-time", "coarse half-time" or "interval end"
+  std::string t50Header = "t50";  // the added column's header
   int threads = 1;          // 1 to kCsvMaxThreads
 };
 

@@ -193,6 +193,7 @@ void RunCsv(InputFile* input, const ProgramOptions& options, OutputFile* output)
   batch.kappa = options.kappaColumn;
   batch.tempt = options.temptColumn;
   batch.kindColumn = options.kindColumn;
+  batch.t50Header = options.t50Header;
   const ByteSink results = output ? ByteSink{WriteOutput, output, nullptr}
                                   : ByteSink{WriteStandardOutput, nullptr, TakeBackStandardOutput};
   // Not over results that go to the same screen.

@@ -35,6 +35,7 @@ struct ProgramOptions {
   ColumnAsked temptColumn = DefaultTemptColumn();
   DecimalMark decimal = DecimalMark::kDetect;
   bool kindColumn = false;
+  std::string t50Header = "t50";   // --t50-header: the added column's header
   std::vector<NumberPair> pairs;   // the pairs whose two members are numbers
   std::vector<std::string> badArguments;  // messages, one per argument that is no number or out of range
   std::string usageError;          // set: print the usage, exit status 2

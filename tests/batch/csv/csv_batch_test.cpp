@@ -302,15 +302,36 @@ TEST(CsvBatch, DialectsQuotesAndDecimalSeparators) {
       // Separators inside quotes neither split a cell nor make the dialect.
       {"\"kappa\",\"tempt\",\"note; x\"\n1,2,\"a;b\"\n", CsvDialect::kDetect, DecimalMark::kDetect,
        "\"kappa\",\"tempt\",\"note; x\",t50\n1,2,\"a;b\",3\n", ""},
+      // Quoted decimal commas in a comma file (Gnumeric in German, pandas' decimal=","):
+      // found from the numbers, answered quoted.
       {" \"1\" , \"2\" \n\"1,5\",2\n\"1\"\"\",2\n", CsvDialect::kDetect, DecimalMark::kDetect,
-       " \"1\" , \"2\" ,3\n\"1,5\",2,\n\"1\"\"\",2,\n",
-       "row 2, column 1 (kappa): a thousands separator '1,5'; the cells' number format\n"
-       "row 3, column 1 (kappa): a text '1\"\"'\n"},
-      {"kappa;tempt\n2,5;10\n0.5;1\n1,5,0;1\n1.234,5;1\n", CsvDialect::kDetect, DecimalMark::kDetect,
-       "kappa;tempt;t50\n2,5;10;12,5\n0.5;1;\n1,5,0;1;\n1.234,5;1;\n",
-       "row 3, column 1 (kappa): a thousands separator '0.5'\n"
+       " \"1\" , \"2\" ,3\n\"1,5\",2,\"3,5\"\n\"1\"\"\",2,\n", "row 3, column 1 (kappa): a text '1\"\"'\n"},
+      // German Calc: a formatted 2.500 stays refused, with how the point would read it.
+      {"kappa;tempt\n2,5;10\n2.500;1\n1,5,0;1\n1.234,5;1\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       "kappa;tempt;t50\n2,5;10;12,5\n2.500;1;\n1,5,0;1;\n1.234,5;1;\n",
+       "row 3, column 1 (kappa): a thousands separator '2.500'; the cells' number format was saved with the file: "
+       "save it without formatting (turn off \"Save cell content as shown\") or give the cells a plain number "
+       "format; or, if the file's decimal separator is the point, say so with --decimal point (this cell is then "
+       "2.5)\n"
        "row 4, column 1 (kappa): a thousands separator '1,5,0'\n"
-       "row 5, column 1 (kappa): a thousands separator '1.234,5'\n"},
+       "row 5, column 1 (kappa): a thousands separator '1.234,5'; the cells' number format was saved with the "
+       "file: save it without formatting (turn off \"Save cell content as shown\") or give the cells a plain number "
+       "format\n"},
+      // Semicolons with decimal points (pandas' sep=";", Python's csv, Miller): read with the point.
+      {"kappa;tempt\n0.5;2.5\n2;10\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       "kappa;tempt;t50\n0.5;2.5;3\n2;10;12\n", ""},
+      {"1;2,5\n", CsvDialect::kDetect, DecimalMark::kPoint, "1;2,5;\n",
+       "row 1, column 2 (tempt): a thousands separator '2,5'; the cells' number format was saved with the file: save "
+       "it without formatting (turn off \"Save cell content as shown\") or give the cells a plain number format; or, "
+       "if the file's decimal separator is the comma, say so with --decimal comma (this cell is then 2.5)\n"},
+      // The minus sign U+2212, in the mantissa and the exponent.
+      {"\xE2\x88\x92" "1,5.000E\xE2\x88\x92" "01\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       "\xE2\x88\x92" "1,5.000E\xE2\x88\x92" "01,-0.5\n", ""},
+      // Thousands grouped with spaces, named.
+      {"1,2\n\"1\xC2\xA0" "000\",1\n1,2\xE2\x80\xAF" "000\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       "1,2,3\n\"1\xC2\xA0" "000\",1,\n1,2\xE2\x80\xAF" "000,\n",
+       "row 2, column 1 (kappa): a thousands separator (a no-break space, U+00A0) '1\xC2\xA0" "000'\n"
+       "row 3, column 2 (tempt): a thousands separator (a narrow no-break space, U+202F) '2\xE2\x80\xAF" "000'\n"},
       // Tab files: the decimal separator from the numbers, answered in it.
       {"1\t2,5\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2,5\t3,5\n", ""},
       {"1\t2.5\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2.5\t3.5\n", ""},
@@ -330,10 +351,10 @@ TEST(CsvBatch, DialectsQuotesAndDecimalSeparators) {
       {"SEP=\t\n1,5\t2\n", CsvDialect::kDetect, DecimalMark::kDetect, "SEP=\t\n1,5\t2\t3,5\n", ""},
       {"sep=,\n1;2,3\n", CsvDialect::kDetect, DecimalMark::kDetect, "sep=,\n1;2,3,\n",
        "row 1 (line 2), column 1 (kappa): a text '1;2'\n"},
-      {"25%,2\n\"2,500\",1\n2 500,1\n", CsvDialect::kDetect, DecimalMark::kDetect, "25%,2,\n\"2,500\",1,\n2 500,1,\n",
+      {"25%,2\n\"2,500\",1\n2 500,1\n", CsvDialect::kDetect, DecimalMark::kPoint, "25%,2,\n\"2,500\",1,\n2 500,1,\n",
        "row 1, column 1 (kappa): a percentage '25%'; the cells' number format\n"
        "row 2, column 1 (kappa): a thousands separator '2,500'; the cells' number format\n"
-       "row 3, column 1 (kappa): a thousands separator '2 500'; the cells' number format\n"},
+       "row 3, column 1 (kappa): a thousands separator (a space) '2 500'; the cells' number format\n"},
   };
   for (const Case& c : cases) {
     Source in;
@@ -355,10 +376,12 @@ TEST(CsvBatch, DialectsQuotesAndDecimalSeparators) {
   }
 }
 
-// A tab file whose numbers show both separators, or only groups of three,
-// is refused: a guess could read every number a thousandfold wrong.
-TEST(CsvBatch, ATabFileOfUnclearDecimalsIsRefused) {
-  for (const char* input : {"1\t2,5\n1\t2.5\n", "1\t2,500\n", "1.000\t2\n", "kappa\ttempt\n1,5\t1.5\n"}) {
+// A file whose numbers show both separators, or only groups of three, is
+// refused in every dialect: a guess could read every number a thousandfold wrong.
+TEST(CsvBatch, AFileOfUnclearDecimalsIsRefused) {
+  for (const char* input : {"1\t2,5\n1\t2.5\n", "1\t2,500\n", "1.000\t2\n", "kappa\ttempt\n1,5\t1.5\n",
+                            "kappa;tempt\n2,5;10\n0.5;1\n", "1;2.500\n3;4\n", "\"2,500\",1\n", "1,2.500\n",
+                            "kappa,tempt\n\"0,5\",1\n0.5,1\n"}) {
     const BatchRun r = Batch(input);
     EXPECT_EQ(r.result.end, BatchEnd::kRefused) << input;
     EXPECT_NE(r.result.reason.find("--decimal comma or --decimal point"), std::string::npos) << r.result.reason;
