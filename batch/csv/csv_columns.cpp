@@ -199,8 +199,8 @@ ColumnsStep FindColumns(const std::vector<std::string_view>& rows, bool complete
     int shown = leading - 1;
     for (int i = leading - 1; i >= 0; --i)
       if (NamesAny(fields[i], asked)) shown = i;
-    // A row of one field holds no two columns: say that, as for a file without a header.
-    const bool one_field = fields[shown].size() < 2 && asked.kappa.number > 0 && asked.tempt.number > 0;
+    // A row of one field that names nothing holds no two columns: say that, as without a header.
+    const bool one_field = fields[shown].size() < 2 && !NamesAny(fields[shown], asked) && asked.kappa.number > 0 && asked.tempt.number > 0;
     ColumnsIn(fields[shown], !one_field, 0, static_cast<int>(fields[shown].size()), asked, found, reason);
     if (leading > 1)
       *reason += " (of rows 1 to " + std::to_string(leading) + ", which come before the first row of numbers, none "
