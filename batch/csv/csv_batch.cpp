@@ -69,6 +69,7 @@ struct Batch {
   std::vector<std::string> headerNames;  // of the header in force
   bool lastEmpty = false;       // the row framed last was an empty line
   long long blockFrom = 0;      // the header's row of a block that lacks a column
+  long long lastFilledRow = 0;  // the last row framed that is no empty line
   std::string blockLacking;
   std::string note;             // said once, before the first rows
 
@@ -200,10 +201,13 @@ bool TryDecimal(Batch& b, Slot& s, bool complete) {
 }
 
 // The message of a block that lacked a column, once its last row is known.
-void CloseBlock(Batch& b, Slot& s, long long lastRow) {
+void CloseBlock(Batch& b, Slot& s) {
   if (!b.blockFrom) return;
+  const long long lastRow = b.lastFilledRow;
   if (lastRow > b.blockFrom)
-    s.blockNotes += "rows " + std::to_string(b.blockFrom + 1) + " to " + std::to_string(lastRow) +
+    s.blockNotes += (lastRow == b.blockFrom + 1 ? "row " + std::to_string(lastRow)
+                                                : "rows " + std::to_string(b.blockFrom + 1) + " to " +
+                                                      std::to_string(lastRow)) +
                     ", under the header of row " + std::to_string(b.blockFrom) + " (after an empty line): " +
                     b.blockLacking + "; their t50 is empty: name the column in that header, or give it with "
                     "--kappa or --tempt\n";
@@ -213,7 +217,7 @@ void CloseBlock(Batch& b, Slot& s, long long lastRow) {
 // The slot's last row heads a block of its own.
 void NewBlock(Batch& b, Slot& s) {
   RowRef& r = s.rows.back();
-  CloseBlock(b, s, r.row - 1);
+  CloseBlock(b, s);
   ColumnsFound found;
   std::string lacking;
   RowLayout l = b.layout;
@@ -248,7 +252,8 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   s.layouts.push_back(b.layout);
   bool more = true;
   std::string_view plain;
-  if (b.layoutReady && !b.decimalPending) {
+  // The row after an empty line is framed alone: it may head a block.
+  if (b.layoutReady && !b.decimalPending && !b.lastEmpty) {
     s.firstRow = b.framer.row;
     s.firstLine = b.framer.line;
     long long plain_rows;
@@ -264,6 +269,7 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
       s.plainRows = plain_rows;
       s.input.assign(plain);
       b.lastEmpty = false;  // a plain block holds no empty line
+      b.lastFilledRow = s.firstRow + plain_rows - 1;
     }
   }
   bool read_on = false;  // the rows in hand leave the decimal separator open
@@ -306,12 +312,13 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
       NewBlock(b, s);
     }
     b.lastEmpty = row.text.empty();
+    if (!b.lastEmpty) b.lastFilledRow = row.row;
   }
   if (!b.layoutReady && !b.leadingRows.empty() && (TryLayout(b, s, true), s.end == BatchEnd::kRefused)) more = false;
   if (b.layoutReady && b.decimalPending && !decided && s.end != BatchEnd::kRefused && TryDecimal(b, s, true) &&
       s.end == BatchEnd::kRefused)
     more = false;
-  if (!more && s.end != BatchEnd::kRefused) CloseBlock(b, s, b.framer.row - 1);
+  if (!more && s.end != BatchEnd::kRefused) CloseBlock(b, s);
   if (s.end == BatchEnd::kRefused) s.rows.clear();  // nothing is answered
   s.layoutReady = b.layoutReady;
   s.byteOrderMark = !b.byteOrderMarkAnswered && b.framer.byteOrderMark && (!s.rows.empty() || s.plainRows);
