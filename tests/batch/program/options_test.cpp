@@ -55,14 +55,17 @@ TEST(ProgramOptions, OutputHelpVersionAndVerbose) {
 
 TEST(ProgramOptions, TheTablesColumnsDecimalsAndKindColumn) {
   const ProgramOptions o =
-      Parse({"--kappa", " Kappa (fitted) ", "--tempt", "5", "--decimal", "comma", "--t50-kind", "--csv", "f"});
+      Parse({"--kappa", " Kappa (fitted) ", "--tempt", "5", "--decimal", "comma", "--t50-kind", "--t50-header",
+             "T50 (h)", "--csv", "f"});
   ASSERT_TRUE(o.usageError.empty()) << o.usageError;
   EXPECT_EQ(o.kappaColumn.name, "Kappa (fitted)");
   EXPECT_EQ(o.temptColumn.number, 5);
   EXPECT_TRUE(o.temptColumn.name.empty());
   EXPECT_EQ(o.decimal, DecimalMark::kComma);
   EXPECT_TRUE(o.kindColumn);
+  EXPECT_EQ(o.t50Header, "T50 (h)");
   const ProgramOptions d = Parse({"--csv", "f"});
+  EXPECT_EQ(d.t50Header, "t50");
   EXPECT_TRUE(d.kappaColumn.byDefault && d.temptColumn.byDefault);
   EXPECT_EQ(d.decimal, DecimalMark::kDetect);
   EXPECT_FALSE(d.kindColumn);
@@ -76,6 +79,9 @@ TEST(ProgramOptions, TheTablesColumnsDecimalsAndKindColumn) {
       {{"--tempt", "  "}, "--tempt needs a column: a header name, or a number from 1"},
       {{"--decimal", "Comma"}, "--decimal is comma or point"},
       {{"--decimal"}, "--decimal is comma or point"},
+      {{"--t50-header"}, "--t50-header needs a name for the t50 column, on one line"},
+      {{"--t50-header", " "}, "--t50-header needs a name for the t50 column, on one line"},
+      {{"--t50-header", "a\nb"}, "--t50-header needs a name for the t50 column, on one line"},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.args).usageError, c.error) << c.args[0];
 }
