@@ -28,6 +28,7 @@ struct RowRef {
   bool header;
   bool echo;     // blank, before the first row that is not: echoed as it came
   bool notData;  // leads the table but is not its header: an empty t50
+  bool counted;  // such a row under the header: counted as bad
   uint32_t layout;  // in the slot's layouts
   long long row, line;
 };
@@ -139,17 +140,25 @@ bool TryLayout(Batch& b, Slot& s, bool complete) {
   b.decimalPending = l.decimal == DecimalMark::kDetect;
   b.headerNames = found.headerNames;
   b.layoutReady = true;
-  std::vector<long long> not_data;
+  // Above the header: a title, another header row. Under it, before the
+  // numbers: units, or rows whose cells are all bad; they count as bad.
+  std::vector<long long> above, under;
   for (int i = 0; i < found.leading && i < static_cast<int>(b.leadingRows.size()); ++i) {
     RowRef& r = s.rows[b.leadingRows[i]];
-    if (i == found.header) r.header = true;
-    else r.notData = true, not_data.push_back(r.row);
+    r.header = i == found.header;
+    r.notData = !r.header;
+    r.counted = i > found.header;
+    if (r.notData) (r.counted ? under : above).push_back(r.row);
   }
-  if (!not_data.empty())
-    b.note += "kqa_batch: note: " + RowList(not_data) + (not_data.size() == 1 ? " leads" : " lead") +
-              " the table before its first row of numbers and " + (not_data.size() == 1 ? "is" : "are") +
-              " no data (a title, units, another header row): t50 is left empty there; the header is row " +
-              std::to_string(s.rows[b.leadingRows[found.header]].row) + "\n";
+  const std::string header_row = found.header >= 0 ? std::to_string(s.rows[b.leadingRows[found.header]].row) : "";
+  if (!above.empty())
+    b.note += "kqa_batch: note: " + RowList(above) + (above.size() == 1 ? " leads" : " lead") +
+              " the table above its header (row " + header_row + ") and " + (above.size() == 1 ? "is" : "are") +
+              " no data (a title, another header row): t50 is left empty there\n";
+  if (!under.empty())
+    b.note += RowList(under) + ", under the header (row " + header_row + ") and before the first row of numbers, " +
+              (under.size() == 1 ? "has" : "have") + " no number (units, or cells that are all texts): t50 is left "
+              "empty there, and " + (under.size() == 1 ? "it counts" : "they count") + " as bad\n";
   s.layouts.assign(1, l);
   b.leadingRows.clear();
   return true;
@@ -273,7 +282,6 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
     }
   }
   bool read_on = false;  // the rows in hand leave the decimal separator open
-  bool decided = false;  // the columns or the decimal separator, in this slot
   while (more && s.plainRows == 0 && s.input.size() < kCsvSlotBytes && s.rows.size() < kCsvSlotRows && !stopping) {
     FramedRow row;
     const FrameStep step = NextRow(&b.framer, &row, s.rows.empty() || !b.layoutReady || read_on, &s.reason);
@@ -282,7 +290,7 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
         read_on = true;
         continue;
       }
-      decided = true;
+      more = s.end != BatchEnd::kRefused;
       break;
     }
     if (step != FrameStep::kRow) {
@@ -292,7 +300,7 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
     }
     read_on = false;
     s.rows.push_back({static_cast<uint32_t>(s.input.size()), static_cast<uint32_t>(row.text.size()), row.kind,
-                      false, false, false, static_cast<uint32_t>(s.layouts.size() - 1), row.row, row.line});
+                      false, false, false, false, static_cast<uint32_t>(s.layouts.size() - 1), row.row, row.line});
     s.input.append(row.text);
     if (row.kind != FramedKind::kRow) {
       b.lastEmpty = false;
@@ -315,7 +323,7 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
     if (!b.lastEmpty) b.lastFilledRow = row.row;
   }
   if (!b.layoutReady && !b.leadingRows.empty() && (TryLayout(b, s, true), s.end == BatchEnd::kRefused)) more = false;
-  if (b.layoutReady && b.decimalPending && !decided && s.end != BatchEnd::kRefused && TryDecimal(b, s, true) &&
+  if (b.layoutReady && b.decimalPending && s.end != BatchEnd::kRefused && TryDecimal(b, s, true) &&
       s.end == BatchEnd::kRefused)
     more = false;
   if (!more && s.end != BatchEnd::kRefused) CloseBlock(b, s);
@@ -338,6 +346,7 @@ bool Answer(Batch& b, Slot& s, const RowLayout& layout, const FramedRow& row, co
     AnswerHeader(layout, row.text, &s.output);
   } else if (how.notData) {
     AnswerNotData(layout, row.text, &s.output);
+    s.bad += how.counted;
   } else {
     const bool say = s.bad < kCsvReportedBadRows && b.reported.load(std::memory_order_relaxed) < kCsvReportedBadRows;
     // A row too long before any other: in the layout of a file of two columns.

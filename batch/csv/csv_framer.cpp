@@ -210,8 +210,10 @@ bool KnowsTheStart(const char* data, size_t have) {
   const bool utf8 = could_be("\xEF\xBB\xBF", 0, 3);
   if (utf8 && have < 3) return false;
   const size_t from = utf8 ? 3 : 0;
-  // Two bytes tell UTF-16 without a mark too.
-  return have >= from + 2;
+  // UTF-16 without a mark: two bytes tell it from text, four confirm it.
+  if (have < from + 2) return false;
+  const bool could_be_utf16 = (data[from] == 0) != (data[from + 1] == 0);
+  return !could_be_utf16 || have >= from + 4;
 }
 
 }  // namespace

@@ -407,11 +407,15 @@ TEST(CsvBatch, HeadersAsRPandasAndMillerWriteThem) {
        "row 1, column 1 (kappa): an empty cell\nrow 2, column 1 (kappa): an empty cell\n", false},
       // Rows before the first row of numbers: the one naming both is the header.
       {",fit,fit\n,kappa,tempt\n0,2.0,10.0\n", nullptr, nullptr, ",fit,fit,\n,kappa,tempt,t50\n0,2.0,10.0,12\n",
-       "kqa_batch: note: row 1 leads the table before its first row of numbers and is no data", false},
-      {"Experiment 3\nID,kappa,tempt\n,1/h,h\nA,2,10\n", nullptr, nullptr,
-       "Experiment 3,,,\nID,kappa,tempt,t50\n,1/h,h,\nA,2,10,12\n",
-       "kqa_batch: note: rows 1 and 3 lead the table before its first row of numbers and are no data (a title, "
-       "units, another header row): t50 is left empty there; the header is row 2\n",
+       "kqa_batch: note: row 1 leads the table above its header (row 2) and is no data (a title, another header "
+       "row): t50 is left empty there\n",
+       false},
+      {"Experiment 3\n\nRun 2\nID,kappa,tempt\n,1/h,h\nS-0,n/a,x\nA,2,10\n", nullptr, nullptr,
+       "Experiment 3,,,\n\nRun 2,,,\nID,kappa,tempt,t50\n,1/h,h,\nS-0,n/a,x,\nA,2,10,12\n",
+       "kqa_batch: note: rows 1 and 3 lead the table above its header (row 4) and are no data (a title, another "
+       "header row): t50 is left empty there\n"
+       "rows 5 and 6, under the header (row 4) and before the first row of numbers, have no number (units, or cells "
+       "that are all texts): t50 is left empty there, and they count as bad\n",
        false},
       {"Title\nID,k,t\nA,2,10\n", nullptr, nullptr, "",
        "no column is headed 'kappa' (for kappa); the header: 1 'ID', 2 'k', 3 't'; name the columns with --kappa and "
@@ -460,6 +464,18 @@ TEST(CsvBatch, HeadersAsRPandasAndMillerWriteThem) {
       for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].substr(0, want[i].size()), want[i]) << c.input;
     }
   }
+}
+
+// Rows above the header are no data; rows under it without a number may be
+// data gone bad, so they count as bad, as pandas' row of index names does.
+TEST(CsvBatch, LeadingRowsUnderTheHeaderCountAsBad) {
+  BatchRun r = Batch(",fit,fit\n,kappa,tempt\nidx,,\n0,2,10\n");
+  EXPECT_EQ(r.out, ",fit,fit,\n,kappa,tempt,t50\nidx,,,\n0,2,10,12\n");
+  EXPECT_EQ(r.result.rows, 1);
+  EXPECT_EQ(r.result.badRows, 1);
+  r = Batch("Title\nkappa,tempt\n2,10\n");
+  EXPECT_EQ(r.out, "Title,,\nkappa,tempt,t50\n2,10,12\n");
+  EXPECT_EQ(r.result.badRows, 0);
 }
 
 // The added column's header as asked: quoted where it must be, and itself
