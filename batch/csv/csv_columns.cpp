@@ -220,6 +220,15 @@ ColumnsStep FindColumns(const std::vector<std::string_view>& rows, bool complete
   const int data = leading < n ? leading : under;
   found->rowNames = data > header && fields[data].size() == h.size() + 1;
   found->width = static_cast<int>(h.size()) + found->rowNames;
+  // Row names, or a separator that ends every row? Only numbers tell them apart.
+  const bool named = (!asked.kappa.name.empty() && ColumnNamed(h, asked.kappa.name) >= 0) ||
+                     (!asked.tempt.name.empty() && ColumnNamed(h, asked.tempt.name) >= 0);
+  if (found->rowNames && named && CellContent(fields[data].back()).empty()) {
+    *reason = "the header is one field shorter than the row under it, whose last cell is empty: its first column "
+              "may hold row names (as R writes them), or every row may end in a separator; the header: " +
+              Listed(h) + "; give the columns by number from 1 with --kappa and --tempt";
+    return ColumnsStep::kRefused;
+  }
   if (!ColumnsIn(h, true, found->rowNames, found->width, asked, found, reason) || !AddedNamesFree(h, asked, reason))
     return ColumnsStep::kRefused;
   return ColumnsStep::kFound;

@@ -394,6 +394,10 @@ TEST(CsvBatch, HeadersAsRPandasAndMillerWriteThem) {
       {"\"ID\",\"kappa\",\"tempt\"\n\"1\",\"S-001\",2,10\n", nullptr, nullptr,
        "\"ID\",\"kappa\",\"tempt\",t50\n\"1\",\"S-001\",2,10,12\n", "", false},
       {"\"a\",\"b\",\"c\"\n\"1\",\"S\",2,10\n", "3", "4", "\"a\",\"b\",\"c\",t50\n\"1\",\"S\",2,10,12\n", "", false},
+      // Or a separator at the end of every row: nothing tells them apart.
+      {"kappa,tempt\n2,10,\n", nullptr, nullptr, "",
+       "the header is one field shorter than the row under it, whose last cell is empty", true},
+      {"kappa,tempt\n2,10,\n", "1", "2", "kappa,tempt,t50\n2,10,,12\n", "", false},
       // write.csv and to_csv: an empty first cell over the row names.
       {"\"\",\"kappa\",\"tempt\"\n\"1\",2,10\n", nullptr, nullptr, "\"\",\"kappa\",\"tempt\",t50\n\"1\",2,10,12\n", "",
        false},
