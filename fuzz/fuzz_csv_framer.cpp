@@ -91,6 +91,17 @@ CsvDialect ReferenceDetect(const std::string& text) {
 bool ReferenceRows(std::string s, CsvDialect dialect, std::vector<Row>* rows) {
   if (s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);
   if (s.compare(0, 2, "\xFF\xFE") == 0 || s.compare(0, 2, "\xFE\xFF") == 0) return false;
+  // Without a mark: a zero byte beside one that is not, in each of the first
+  // two code units (the first alone when there are fewer than four bytes).
+  if (s.size() >= 2) {
+    const size_t units = s.size() >= 4 ? 2 : 1;
+    bool little = true, big = true;
+    for (size_t u = 0; u < units; ++u) {
+      little = little && s[2 * u] != 0 && s[2 * u + 1] == 0;
+      big = big && s[2 * u] == 0 && s[2 * u + 1] != 0;
+    }
+    if (little || big) return false;
+  }
   Reading r{s, 0, dialect};
   long long number = 1;
   bool seen = false;

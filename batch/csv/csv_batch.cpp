@@ -26,7 +26,10 @@ struct RowRef {
   uint32_t offset, length;  // in the slot's input
   FramedKind kind;
   bool header;
-  bool beforeHeader;  // blank, before the first row that is not: echoed
+  bool echo;     // blank, before the first row that is not: echoed as it came
+  bool notData;  // leads the table but is not its header: an empty t50
+  bool counted;  // such a row under the header: counted as bad
+  uint32_t layout;  // in the slot's layouts
   long long row, line;
 };
 
@@ -34,7 +37,7 @@ struct RowRef {
 constexpr uint32_t kComputedBit = 1u << 31;
 
 struct Slot {
-  RowLayout layout;
+  std::vector<RowLayout> layouts;  // the first the one in force at the slot's start
   bool layoutReady;
   std::string input;
   std::vector<RowRef> rows;  // framed one by one; or, with plainRows, none:
@@ -43,7 +46,8 @@ struct Slot {
   std::vector<uint32_t> outEnds;  // one per row answered
   bool byteOrderMark;             // the input's, answered before the first row
   std::string output, messages;
-  long long computed, bad;
+  std::string blockNotes;         // of blocks that lack a column, after the slot's rows
+  long long computed, bad, coarse;
   long long linesAfter;  // lines framed when the slot was handed on
   BatchEnd end;
   std::string reason;
@@ -51,6 +55,7 @@ struct Slot {
 
 struct Batch {
   CsvBatchOptions options;
+  ColumnsAsked asked;
   PairFunction f;
   void* context;
   ByteSink out, messages;
@@ -59,18 +64,32 @@ struct Batch {
   CsvFramer framer;
   RowLayout layout;
   bool layoutReady = false;
-  bool decimalPending = false;
-  bool byteOrderMarkAnswered = false;  // a tab file's decimal separator, found from its first slot
+  bool decimalPending = false;  // found from the numbers of the first rows
+  bool byteOrderMarkAnswered = false;
+  std::vector<size_t> leadingRows;  // of the first slot, not blank, while the columns are sought
+  std::vector<std::string> headerNames;  // of the header in force
+  bool lastEmpty = false;       // the row framed last was an empty line
+  long long blockFrom = 0;      // the header's row of a block that lacks a column
+  long long lastFilledRow = 0;  // the last row framed that is no empty line
+  std::string blockLacking;
   std::string note;             // said once, before the first rows
 
   // The writer's; workers read reported.
   std::atomic<long long> reported{0};
+  long long coarse = 0;
   CsvBatchResult result = {0, 0, BatchEnd::kComplete, 0, {}};
 };
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
+bool IsEmptyRow(std::string_view text, char separator) {
+  for (const char c : text)
+    if (c != ' ' && c != '"' && c != separator) return false;
+  return true;
+}
+
 void ClearSlot(Slot& s) {
+  s.layouts.clear();
   s.input.clear();
   s.rows.clear();
   s.plainRows = 0;
@@ -78,82 +97,172 @@ void ClearSlot(Slot& s) {
   s.byteOrderMark = false;
   s.output.clear();
   s.messages.clear();
-  s.computed = s.bad = 0;
+  s.blockNotes.clear();
+  s.computed = s.bad = s.coarse = 0;
   s.end = BatchEnd::kComplete;
   s.reason.clear();
 }
 
-// The columns from the first row that is not blank; false when refused.
-bool SetLayout(Batch& b, std::string_view first, Slot& s) {
+std::string RowList(const std::vector<long long>& rows) {
+  std::string list = rows.size() == 1 ? "row " : "rows ";
+  for (size_t i = 0; i < rows.size() && i < 10; ++i)
+    list += (i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ") + std::to_string(rows[i]);
+  if (rows.size() > 10) list += ", ... (" + std::to_string(rows.size()) + " rows)";
+  return list;
+}
+
+// The columns from the first rows that are not blank: true once found or
+// refused (then s.end is kRefused), false while more rows are needed.
+bool TryLayout(Batch& b, Slot& s, bool complete) {
+  const char separator = FieldSeparator(b.framer.dialect);
+  std::vector<std::string_view> rows;
+  for (const size_t i : b.leadingRows) rows.push_back(std::string_view(s.input).substr(s.rows[i].offset, s.rows[i].length));
+  ColumnsFound found;
+  const ColumnsStep step = FindColumns(rows, complete, separator, b.asked, &found, &s.reason);
+  if (step == ColumnsStep::kNeedsRow) return false;
+  if (step == ColumnsStep::kRefused) {
+    s.reason = "in the " + std::string(DialectName(b.framer.dialect)) + " dialect, " + s.reason;
+    s.end = BatchEnd::kRefused;
+    return true;
+  }
   RowLayout& l = b.layout;
   l.dialect = b.framer.dialect;
-  l.separator = FieldSeparator(l.dialect);
+  l.separator = separator;
   l.kindColumn = b.options.kindColumn;
-  ColumnsFound found;
-  if (!FindColumns(first, l.separator, b.options.kappa, b.options.tempt, &found, &s.reason)) {
-    s.reason = "in the " + std::string(DialectName(l.dialect)) + " dialect, " + s.reason;
-    s.end = BatchEnd::kRefused;
-    return false;
-  }
   l.kappa = found.kappa;
   l.tempt = found.tempt;
   l.width = found.width;
   l.kappaName = found.kappaName;
   l.temptName = found.temptName;
+  l.rowNames = found.rowNames;
+  l.t50Header = b.asked.t50Header;
   l.decimal = b.options.decimal;
-  if (l.decimal == DecimalMark::kDetect) {
-    if (l.dialect == CsvDialect::kSemicolon) l.decimal = DecimalMark::kComma;
-    else if (l.dialect == CsvDialect::kComma) l.decimal = DecimalMark::kPoint;
-    else b.decimalPending = true;
-  }
+  b.decimalPending = l.decimal == DecimalMark::kDetect;
+  b.headerNames = found.headerNames;
   b.layoutReady = true;
-  if (found.header) s.rows.back().header = true;
+  // Above the header: a title, another header row. Under it, before the
+  // numbers: units, or rows whose cells are all bad; they count as bad.
+  std::vector<long long> above, under;
+  for (int i = 0; i < found.leading && i < static_cast<int>(b.leadingRows.size()); ++i) {
+    RowRef& r = s.rows[b.leadingRows[i]];
+    r.header = i == found.header;
+    r.notData = !r.header;
+    r.counted = i > found.header;
+    if (r.notData) (r.counted ? under : above).push_back(r.row);
+  }
+  const std::string header_row = found.header >= 0 ? std::to_string(s.rows[b.leadingRows[found.header]].row) : "";
+  if (!above.empty())
+    b.note += "kqa_batch: note: " + RowList(above) + (above.size() == 1 ? " leads" : " lead") +
+              " the table above its header (row " + header_row + ") and " + (above.size() == 1 ? "is" : "are") +
+              " no data (a title, another header row): t50 is left empty there\n";
+  if (!under.empty())
+    b.note += RowList(under) + ", under the header (row " + header_row + ") and before the first row of numbers, " +
+              (under.size() == 1 ? "has" : "have") + " no number (units, or cells that are all texts): t50 is left "
+              "empty there, and " + (under.size() == 1 ? "it counts" : "they count") + " as bad\n";
+  s.layouts.assign(1, l);
+  b.leadingRows.clear();
   return true;
 }
 
-// A tab file's decimal separator from the numbers of the slot's rows; false
-// when refused.
-bool FindDecimal(Batch& b, Slot& s) {
+void SetDecimal(Batch& b, Slot& s, DecimalMark mark) {
   b.decimalPending = false;
+  b.layout.decimal = mark;
+  for (RowLayout& l : s.layouts) l.decimal = mark;
+}
+
+// The decimal separator from the numbers of the slot's rows: true once found
+// or refused (then s.end is kRefused), false while more rows are needed.
+// complete: no more rows come for it.
+bool TryDecimal(Batch& b, Slot& s, bool complete) {
   DecimalVotes votes = {0, 0, 0, 0};
   std::vector<std::string_view> fields;
   for (const RowRef& r : s.rows) {
-    if (r.kind != FramedKind::kRow || r.header) continue;
-    SplitAllFields(std::string_view(s.input).substr(r.offset, r.length), b.layout.separator, &fields);
-    for (int c : {b.layout.kappa, b.layout.tempt})
+    const RowLayout& l = s.layouts[r.layout];
+    if (r.kind != FramedKind::kRow || r.header || r.notData || r.echo || !l.lacking.empty()) continue;
+    SplitAllFields(std::string_view(s.input).substr(r.offset, r.length), l.separator, &fields);
+    for (int c : {l.kappa, l.tempt})
       if (c < static_cast<int>(fields.size())) VoteDecimal(CellContent(fields[c]), &votes);
   }
-  switch (DecideDecimal(votes)) {
-    case DecimalFound::kPoint: b.layout.decimal = DecimalMark::kPoint; break;
-    case DecimalFound::kComma: b.layout.decimal = DecimalMark::kComma; break;
-    case DecimalFound::kNone:
-      b.layout.decimal = DecimalMark::kPoint;
-      if (!s.rows.empty())
-        b.note = "kqa_batch: note: the tab file's first numbers have no decimal separator; t50 is written with a "
-                 "decimal point (--decimal comma for a comma)\n";
-      break;
-    case DecimalFound::kUnclear:
-      s.end = BatchEnd::kRefused;
-      s.reason = votes.point && votes.comma
-                     ? "the tab file's numbers have decimal points in some cells and decimal commas in others"
-                     : "the tab file's numbers could have a decimal separator or a thousands separator (such as "
-                       "'2,500' or '1.000')";
-      s.reason += "; say which is the decimal separator with --decimal comma or --decimal point";
-      return false;
+  const CsvDialect dialect = b.layout.dialect;
+  if (votes.point && votes.comma) {
+    s.reason = "the file's numbers have decimal points in some cells and decimal commas in others";
+  } else if (votes.point || votes.comma) {
+    SetDecimal(b, s, votes.point ? DecimalMark::kPoint : DecimalMark::kComma);
+    return true;
+  } else if (votes.groupedPoint || votes.groupedComma) {
+    if (!complete) return false;
+    s.reason = std::string("the file's numbers could have a decimal separator or a thousands separator (such as '") +
+               (votes.groupedComma ? "2,500" : "2.500") + "': 2.5 or 2500)";
+  } else if (dialect != CsvDialect::kTab) {  // whole numbers: the dialect's own
+    SetDecimal(b, s, dialect == CsvDialect::kSemicolon ? DecimalMark::kComma : DecimalMark::kPoint);
+    return true;
+  } else {
+    if (!complete) return false;
+    SetDecimal(b, s, DecimalMark::kPoint);
+    if (!s.rows.empty())
+      b.note += "kqa_batch: note: the tab file's first numbers have no decimal separator; t50 is written with a "
+                "decimal point (--decimal comma for a comma)\n";
+    return true;
   }
+  s.reason += "; say which is the decimal separator with --decimal comma or --decimal point";
+  s.end = BatchEnd::kRefused;
   return true;
 }
 
+// The message of a block that lacked a column, once its last row is known.
+void CloseBlock(Batch& b, Slot& s) {
+  if (!b.blockFrom) return;
+  const long long lastRow = b.lastFilledRow;
+  if (lastRow > b.blockFrom)
+    s.blockNotes += (lastRow == b.blockFrom + 1 ? "row " + std::to_string(lastRow)
+                                                : "rows " + std::to_string(b.blockFrom + 1) + " to " +
+                                                      std::to_string(lastRow)) +
+                    ", under the header of row " + std::to_string(b.blockFrom) + " (after an empty line): " +
+                    b.blockLacking + "; their t50 is empty: name the column in that header, or give it with "
+                    "--kappa or --tempt\n";
+  b.blockFrom = 0;
+}
+
+// The slot's last row heads a block of its own.
+void NewBlock(Batch& b, Slot& s) {
+  RowRef& r = s.rows.back();
+  CloseBlock(b, s);
+  ColumnsFound found;
+  std::string lacking;
+  RowLayout l = b.layout;
+  const bool whole = FindBlockColumns(std::string_view(s.input).substr(r.offset, r.length), l.separator, b.asked,
+                                      &found, &lacking);
+  l.kappa = whole ? found.kappa : 0;
+  l.tempt = whole ? found.tempt : 1;
+  l.width = found.width;
+  l.kappaName = whole ? found.kappaName : "kappa";
+  l.temptName = whole ? found.temptName : "tempt";
+  l.rowNames = false;
+  l.lacking = lacking;
+  b.headerNames = found.headerNames;
+  b.layout = l;
+  s.layouts.push_back(l);
+  r.layout = static_cast<uint32_t>(s.layouts.size() - 1);
+  r.header = true;
+  if (!whole) {
+    b.blockFrom = r.row;
+    b.blockLacking = lacking;
+  }
+}
+
 // Whole rows into a slot, as many as are in hand without another read (one
-// read when the slot is still empty). Before the first row that is not blank
-// it reads on, so that a refusal comes before any output (unless a slot's
-// worth of blank lines comes first); so it does while a tab file's decimal
-// separator is still to be found. False when the slot is the last.
+// read when the slot is still empty). Until the columns are found it reads
+// on, so that a refusal comes before any output (unless a slot's worth of
+// blank lines comes first); so it does while the decimal separator is still
+// to be found and the rows in hand leave it open. False when the slot is the
+// last.
 bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   ClearSlot(s);
+  s.layouts.push_back(b.layout);
   bool more = true;
   std::string_view plain;
-  if (b.layoutReady && !b.decimalPending) {
+  // The row after an empty line is framed alone: it may head a block.
+  if (b.layoutReady && !b.decimalPending && !b.lastEmpty) {
     s.firstRow = b.framer.row;
     s.firstLine = b.framer.line;
     long long plain_rows;
@@ -168,28 +277,57 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
     if (plain_rows > 0) {
       s.plainRows = plain_rows;
       s.input.assign(plain);
+      b.lastEmpty = false;  // a plain block holds no empty line
+      b.lastFilledRow = s.firstRow + plain_rows - 1;
     }
   }
+  bool read_on = false;  // the rows in hand leave the decimal separator open
   while (more && s.plainRows == 0 && s.input.size() < kCsvSlotBytes && s.rows.size() < kCsvSlotRows && !stopping) {
     FramedRow row;
-    const FrameStep step = NextRow(&b.framer, &row, s.rows.empty() || !b.layoutReady || b.decimalPending, &s.reason);
-    if (step == FrameStep::kNeedsRead) break;
+    const FrameStep step = NextRow(&b.framer, &row, s.rows.empty() || !b.layoutReady || read_on, &s.reason);
+    if (step == FrameStep::kNeedsRead) {
+      if (b.decimalPending && !TryDecimal(b, s, false)) {
+        read_on = true;
+        continue;
+      }
+      more = s.end != BatchEnd::kRefused;
+      break;
+    }
     if (step != FrameStep::kRow) {
       if (step != FrameStep::kEnd) s.end = BatchEnd::kReadError;
       more = false;
       break;
     }
+    read_on = false;
     s.rows.push_back({static_cast<uint32_t>(s.input.size()), static_cast<uint32_t>(row.text.size()), row.kind,
-                      false, !b.layoutReady && row.kind == FramedKind::kRow && IsBlank(row.text), row.row, row.line});
+                      false, false, false, false, static_cast<uint32_t>(s.layouts.size() - 1), row.row, row.line});
     s.input.append(row.text);
-    if (!b.layoutReady && row.kind == FramedKind::kRow && !IsBlank(row.text) && !SetLayout(b, row.text, s)) {
-      more = false;
-      break;
+    if (row.kind != FramedKind::kRow) {
+      b.lastEmpty = false;
+      continue;
     }
+    if (!b.layoutReady) {
+      if (IsBlank(row.text) && b.leadingRows.empty()) {
+        s.rows.back().echo = true;
+      } else if (!IsEmptyRow(row.text, FieldSeparator(b.framer.dialect))) {
+        b.leadingRows.push_back(s.rows.size() - 1);
+        if (TryLayout(b, s, false) && s.end == BatchEnd::kRefused) {
+          more = false;
+          break;
+        }
+      }
+    } else if (b.lastEmpty && IsRepeatedHeader(row.text, b.layout.separator, b.headerNames)) {
+      NewBlock(b, s);
+    }
+    b.lastEmpty = row.text.empty();
+    if (!b.lastEmpty) b.lastFilledRow = row.row;
   }
-  if (b.decimalPending && s.end != BatchEnd::kRefused && !FindDecimal(b, s)) more = false;
+  if (!b.layoutReady && !b.leadingRows.empty() && (TryLayout(b, s, true), s.end == BatchEnd::kRefused)) more = false;
+  if (b.layoutReady && b.decimalPending && s.end != BatchEnd::kRefused && TryDecimal(b, s, true) &&
+      s.end == BatchEnd::kRefused)
+    more = false;
+  if (!more && s.end != BatchEnd::kRefused) CloseBlock(b, s);
   if (s.end == BatchEnd::kRefused) s.rows.clear();  // nothing is answered
-  s.layout = b.layout;
   s.layoutReady = b.layoutReady;
   s.byteOrderMark = !b.byteOrderMarkAnswered && b.framer.byteOrderMark && (!s.rows.empty() || s.plainRows);
   b.byteOrderMarkAnswered = b.byteOrderMarkAnswered || s.byteOrderMark;
@@ -199,27 +337,32 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
 }
 
 // Answers one row; false when f failed (the slot then ends the batch there).
-bool Answer(Batch& b, Slot& s, const FramedRow& row, bool header, bool echo) {
+bool Answer(Batch& b, Slot& s, const RowLayout& layout, const FramedRow& row, const RowRef& how) {
   uint32_t computed = 0;
-  if (echo || row.kind == FramedKind::kSepLine || (!s.layoutReady && row.kind == FramedKind::kRow)) {
+  if (how.echo || row.kind == FramedKind::kSepLine || (!s.layoutReady && row.kind == FramedKind::kRow)) {
     s.output.append(row.text);
     s.output += '\n';
-  } else if (header) {
-    AnswerHeader(s.layout, row.text, &s.output);
+  } else if (how.header) {
+    AnswerHeader(layout, row.text, &s.output);
+  } else if (how.notData) {
+    AnswerNotData(layout, row.text, &s.output);
+    s.bad += how.counted;
   } else {
     const bool say = s.bad < kCsvReportedBadRows && b.reported.load(std::memory_order_relaxed) < kCsvReportedBadRows;
     // A row too long before any other: in the layout of a file of two columns.
-    static const RowLayout kNoLayout = {CsvDialect::kComma, ',', DecimalMark::kPoint, 0, 1, 2, false, "kappa", "tempt"};
-    const RowOutcome o = AnswerRow(s.layoutReady ? s.layout : kNoLayout, row, b.f, b.context, &s.output,
+    static const RowLayout kNoLayout = {CsvDialect::kComma, ',', DecimalMark::kPoint, 0, 1, 2, false, "kappa", "tempt", false, "t50", ""};
+    const RowOutcome o = AnswerRow(s.layoutReady ? layout : kNoLayout, row, b.f, b.context, &s.output,
                                    say ? &s.messages : nullptr);
     if (o == RowOutcome::kFailed) {
       s.end = BatchEnd::kEvaluationFailed;
       s.linesAfter = row.line - 1;
       return false;
     }
-    s.computed += o == RowOutcome::kComputed;
+    const bool done = o == RowOutcome::kComputed || o == RowOutcome::kCoarse;
+    s.computed += done;
+    s.coarse += o == RowOutcome::kCoarse;
     s.bad += o == RowOutcome::kBad;
-    if (o == RowOutcome::kComputed) computed = kComputedBit;
+    if (done) computed = kComputedBit;
   }
   s.outEnds.push_back(static_cast<uint32_t>(s.output.size()) | computed);
   return true;
@@ -233,11 +376,13 @@ bool Map(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   if (s.byteOrderMark) s.output = "\xEF\xBB\xBF";
   const std::string_view input(s.input);
   if (s.plainRows) {
+    static const RowRef kPlain = {};
     size_t at = 0;
     for (long long i = 0; i < s.plainRows; ++i) {
       if ((i & 255) == 255 && stopping) return true;
       const size_t nl = static_cast<size_t>(FindByte(input.data() + at, input.data() + input.size(), '\n') - input.data());
-      if (!Answer(b, s, {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i}, false, false))
+      if (!Answer(b, s, s.layouts[0], {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i},
+                  kPlain))
         return false;
       at = nl + 1;
     }
@@ -246,7 +391,7 @@ bool Map(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   for (size_t i = 0; i < s.rows.size(); ++i) {
     if ((i & 255) == 255 && stopping) return true;
     const RowRef& r = s.rows[i];
-    if (!Answer(b, s, {r.kind, input.substr(r.offset, r.length), r.row, r.line}, r.header, r.beforeHeader && !r.header)) return false;
+    if (!Answer(b, s, s.layouts[r.layout], {r.kind, input.substr(r.offset, r.length), r.row, r.line}, r)) return false;
   }
   return true;
 }
@@ -296,6 +441,8 @@ bool Drain(Batch& b, Slot& s) {
   }
   const bool written = WriteAnswers(b, s);
   SayBadRows(b, s);
+  Say(b, s.blockNotes);
+  if (written) b.coarse += s.coarse;
   b.result.badRows += s.bad;
   b.result.lines = s.linesAfter;
   progress_rows.fetch_add(static_cast<long long>(s.outEnds.size()), std::memory_order_relaxed);
@@ -326,6 +473,7 @@ CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSin
   auto batch = std::make_shared<Batch>();
   Batch& b = *batch;
   b.options = options;
+  b.asked = {options.kappa, options.tempt, options.t50Header, options.kindColumn};
   b.f = f;
   b.context = context;
   b.out = out;
@@ -343,6 +491,12 @@ CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSin
   if (b.result.badRows > kCsvReportedBadRows)
     Say(b, "... and " + std::to_string(b.result.badRows - kCsvReportedBadRows) + " more bad rows (only the first " +
                std::to_string(kCsvReportedBadRows) + " are shown)\n");
+  if (b.coarse)
+    Say(b, "kqa_batch: note: " + std::to_string(b.coarse) + (b.coarse == 1 ? " row has" : " rows have") +
+               " a t50 below 0.1 in absolute value, where the search's tolerance of 0.0001 is more than 0.1 % of "
+               "t50 (t50_kind: coarse half-time): write tempt in a smaller unit (minutes for hours, say) for more "
+               "digits\n");
+  b.result.coarseRows = b.coarse;
   interrupt_requested = false;  // one made before the batch is kept for it
   return b.result;
 }

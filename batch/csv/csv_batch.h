@@ -27,6 +27,7 @@ struct CsvBatchResult {
   BatchEnd end;
   long long lines;    // lines answered before the end
   std::string reason; // of a refusal, a read or a write error
+  long long coarseRows = 0;  // of rows, half-times below kCoarseT50
 };
 
 struct CsvBatchOptions {
@@ -34,7 +35,8 @@ struct CsvBatchOptions {
   DecimalMark decimal = DecimalMark::kDetect;
   ColumnAsked kappa = DefaultKappaColumn();
   ColumnAsked tempt = DefaultTemptColumn();
-  bool kindColumn = false;  // a column t50_kind: "half-time" or "interval end"
+  bool kindColumn = false;  // a column t50_kind: "half-time", "coarse half-time" or "interval end"
+  std::string t50Header = "t50";  // the added column's header
   int threads = 1;          // 1 to kCsvMaxThreads
 };
 
@@ -52,12 +54,13 @@ constexpr long long kCsvReportedBadRows = 100;
 // Reads the table from in and writes to out, as they are computed (a slot of
 // rows goes out once evaluated, without waiting for more input), one row out
 // for every row in, in order: the row's bytes as they came, then t50 in the
-// file's dialect and decimal separator. A header gets "t50"; a bad row an
-// empty t50 and a message on messages naming its row, column and cell; a
-// blank line stays blank. The columns are found from the first row that is
-// not blank (csv_columns.h); when they cannot be, or the decimal separator of
-// a tab file cannot be told, the batch is refused (kRefused) before any
-// output. threads workers read the numbers, call f and make the answers,
+// file's dialect and decimal separator. A header gets "t50" (or as named);
+// a bad row an empty t50 and a message on messages naming its row, column and
+// cell; a row that leads the table but is no header an empty t50, and a note;
+// a blank line stays blank. The columns are found from the rows that lead the
+// table, and again from a new header after an empty line (csv_columns.h);
+// when they cannot be, or the decimal separator cannot be told from the
+// numbers, the batch is refused (kRefused) before any output. threads workers read the numbers, call f and make the answers,
 // each on a slot of its own, so f is called from that many threads at once;
 // the output is the same for every thread count, and the first row whose f
 // fails ends the batch there. One batch at a time.

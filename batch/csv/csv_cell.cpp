@@ -14,6 +14,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // points, commas, spaces, no-break spaces (U+00A0, U+202F), apostrophes.
 bool LooksFormatted(std::string_view s, DecimalMark mark) {
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  else if (s.substr(0, kMinusSign.size()) == kMinusSign) s.remove_prefix(kMinusSign.size());
   bool digit = false, grouped = false;
   int own = 0;
   const char decimal = DecimalChar(mark);
@@ -54,28 +55,44 @@ std::string_view CellContent(std::string_view field) {
 
 CellRead ReadCell(std::string_view s, DecimalMark mark, double* out) {
   if (s.empty()) return CellRead::kEmpty;
+  const bool minus_sign = s.find(kMinusSign) != std::string_view::npos;
   CellRead read = CellRead::kText;
-  if (mark == DecimalMark::kPoint) {  // a comma is no part of a number: the reader refuses it
+  if (mark == DecimalMark::kPoint && !minus_sign) {  // a comma is no part of a number: the reader refuses it
     read = FromNumberRead(ReadDecimal(s.data(), s.data() + s.size(), out));
-  } else if (!memchr(s.data(), '.', s.size())) {
-    // The comma made a point; a cell of many digits is read from a copy.
+  } else if (mark == DecimalMark::kPoint || !memchr(s.data(), '.', s.size())) {
+    // Read from a copy, the minus signs made '-' and a single decimal comma a
+    // point; a cell of many digits from one on the heap.
     char small[64];
     std::string large;
     char* copy = small;
     if (s.size() > sizeof small) {
-      large.assign(s);
+      large.resize(s.size());
       copy = large.data();
-    } else {
-      memcpy(small, s.data(), s.size());
     }
-    char* comma = static_cast<char*>(memchr(copy, ',', s.size()));
-    if (comma && !memchr(comma + 1, ',', s.size() - static_cast<size_t>(comma + 1 - copy))) *comma = '.';
-    read = FromNumberRead(ReadDecimal(copy, copy + s.size(), out));
+    size_t n = 0, commas = 0, comma = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s.compare(i, kMinusSign.size(), kMinusSign) == 0) {
+        copy[n++] = '-';
+        i += kMinusSign.size() - 1;
+        continue;
+      }
+      if (s[i] == ',') ++commas, comma = n;
+      copy[n++] = s[i];
+    }
+    if (mark == DecimalMark::kComma && commas == 1) copy[comma] = '.';
+    read = FromNumberRead(ReadDecimal(copy, copy + n, out));
   }
   if (read != CellRead::kText) return read;
   if (s.back() == '%') return CellRead::kPercentage;
   if (LooksFormatted(s, mark)) return CellRead::kThousands;
   return CellRead::kText;
+}
+
+const char* SpaceSeparatorWords(std::string_view s) {
+  if (s.find("\xE2\x80\xAF") != std::string_view::npos) return " (a narrow no-break space, U+202F)";
+  if (s.find("\xC2\xA0") != std::string_view::npos) return " (a no-break space, U+00A0)";
+  if (s.find(' ') != std::string_view::npos) return " (a space)";
+  return "";
 }
 
 const char* CellWords(CellRead read) {
@@ -92,6 +109,7 @@ const char* CellWords(CellRead read) {
 
 void VoteDecimal(std::string_view s, DecimalVotes* votes) {
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  else if (s.substr(0, kMinusSign.size()) == kMinusSign) s.remove_prefix(kMinusSign.size());
   size_t points = 0, commas = 0, last = std::string_view::npos;
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];

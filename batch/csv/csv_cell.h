@@ -6,6 +6,10 @@
 
 #include "batch/csv/csv_dialect.h"
 
+// U+2212, which some spreadsheets write for a minus (Gnumeric's "preserve"
+// format), in the mantissa and the exponent alike.
+constexpr std::string_view kMinusSign = "\xE2\x88\x92";
+
 enum class CellRead { kNumber, kEmpty, kThousands, kPercentage, kText, kOutOfRange };
 
 // The cell's content: the blanks around it and its enclosing quotes taken off.
@@ -18,8 +22,11 @@ CellRead ReadCell(std::string_view content, DecimalMark mark, double* out);
 
 // "an empty cell", "a thousands separator", ... for messages.
 const char* CellWords(CellRead read);
+// " (a space)", " (a no-break space, U+00A0)", ... where a thousands
+// separator is one, else "".
+const char* SpaceSeparatorWords(std::string_view content);
 
-// What the numbers of a tab file say of its decimal separator: a number with
+// What the numbers of a file say of its decimal separator: a number with
 // one separator followed by other than three digits shows it plainly
 // ("2,5", "0.125", "1.234,5"); one that could be a group of thousands
 // ("2,500", "1.000") could be either.

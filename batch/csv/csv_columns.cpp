@@ -1,7 +1,5 @@
 #include "batch/csv/csv_columns.h"
 
-#include <vector>
-
 #include "batch/csv/csv_cell.h"
 #include "batch/csv/csv_row.h"
 #include "batch/csv/safe_text.h"
@@ -28,6 +26,12 @@ bool IsNumber(std::string_view field) {
          ReadCell(s, DecimalMark::kComma, &ignored) == CellRead::kNumber;
 }
 
+bool HasNumber(const std::vector<std::string_view>& fields) {
+  for (const std::string_view f : fields)
+    if (IsNumber(f)) return true;
+  return false;
+}
+
 std::string Listed(const std::vector<std::string_view>& fields) {
   std::string list;
   for (size_t i = 0; i < fields.size() && i < kHeadersListed; ++i)
@@ -49,10 +53,107 @@ int ColumnNamed(const std::vector<std::string_view>& fields, const std::string& 
   return found;
 }
 
+bool NamesAll(const std::vector<std::string_view>& fields, const ColumnsAsked& a) {
+  for (const ColumnAsked* c : {&a.kappa, &a.tempt})
+    if (!c->name.empty() && ColumnNamed(fields, c->name) == -1) return false;
+  return true;
+}
+
+bool NamesAny(const std::vector<std::string_view>& fields, const ColumnsAsked& a) {
+  for (const ColumnAsked* c : {&a.kappa, &a.tempt})
+    if (!c->name.empty() && ColumnNamed(fields, c->name) != -1) return true;
+  return false;
+}
+
+bool FirstCellEmpty(const std::vector<std::string_view>& fields) {
+  return fields.size() > 1 && CellContent(fields[0]).empty();
+}
+
+bool Leads(const std::vector<std::string_view>& fields, const ColumnsAsked& a) {
+  return NamesAny(fields, a) || !HasNumber(fields);
+}
+
+// The first row's cells at the columns asked by number are texts.
+bool TextsWhereAsked(const std::vector<std::string_view>& fields, const ColumnsAsked& a) {
+  for (const ColumnAsked* c : {&a.kappa, &a.tempt}) {
+    const int at = c->number - 1;
+    if (at < 0 || at >= static_cast<int>(fields.size()) || CellContent(fields[at]).empty() || IsNumber(fields[at]))
+      return false;
+  }
+  return true;
+}
+
+// The columns in the header (or, without one, in the first row): false with
+// the reason.
+bool ColumnsIn(const std::vector<std::string_view>& fields, bool header, int shift, int width,
+               const ColumnsAsked& asked, ColumnsFound* found, std::string* reason) {
+  const ColumnAsked* ask[2] = {&asked.kappa, &asked.tempt};
+  const char* role[2] = {"kappa", "tempt"};
+  const char* shown = header ? "; the header: " : "; the first row: ";
+  for (int k = 0; k < 2; ++k) {
+    const ColumnAsked& a = *ask[k];
+    int column;
+    if (header && !a.name.empty()) {
+      column = ColumnNamed(fields, a.name);
+      if (column == -2) {
+        *reason = "two columns are headed '" + SafeExcerpt(a.name, 60) + "'" + shown + Listed(fields) + kRemedy;
+        return false;
+      }
+      if (column == -1) {
+        *reason = "no column is headed '" + SafeExcerpt(a.name, 60) + "' (for " + role[k] + ")" + shown +
+                  Listed(fields) + kRemedy;
+        return false;
+      }
+      column += shift;
+    } else {
+      column = a.number - 1;
+      if (column >= width) {
+        *reason = "column " + std::to_string(a.number) + " (for " + role[k] + ") is past the first row's " +
+                  std::to_string(width) + (width == 1 ? " column" : " columns") + shown + Listed(fields) + kRemedy;
+        return false;
+      }
+    }
+    (k == 0 ? found->kappa : found->tempt) = column;
+  }
+  if (found->kappa == found->tempt) {
+    *reason = "kappa and tempt are both column " + std::to_string(found->kappa + 1) + shown + Listed(fields) +
+              kRemedy;
+    return false;
+  }
+  const auto name = [&](int column, const char* otherwise) {
+    const int at = column - shift;
+    return header && at >= 0 && at < static_cast<int>(fields.size()) ? std::string(CellContent(fields[at]))
+                                                                     : std::string(otherwise);
+  };
+  found->kappaName = name(found->kappa, "kappa");
+  found->temptName = name(found->tempt, "tempt");
+  found->headerNames.clear();
+  if (header)
+    for (const std::string_view f : fields) found->headerNames.emplace_back(CellContent(f));
+  return true;
+}
+
+// A column added must not take a name the header has.
+bool AddedNamesFree(const std::vector<std::string_view>& fields, const ColumnsAsked& asked, std::string* reason) {
+  std::string names[2] = {asked.t50Header, KindHeader(asked.t50Header)};
+  for (int k = 0; k < (asked.kindColumn ? 2 : 1); ++k) {
+    const int at = ColumnNamed(fields, names[k]);
+    if (at == -1) continue;
+    *reason = "the table already has a column headed '" + SafeExcerpt(names[k], 60) + "'" +
+              (at >= 0 ? " (column " + std::to_string(at + 1) + ")" : std::string()) +
+              ", as an earlier run adds; run on the original table, or name the new column with --t50-header "
+              "NAME; the header: " + Listed(fields);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ColumnAsked DefaultKappaColumn() { return {"kappa", 1, true}; }
 ColumnAsked DefaultTemptColumn() { return {"tempt", 2, true}; }
+
+std::string KindHeader(const std::string& t50Header) { return t50Header + "_kind"; }
 
 bool ParseColumnAsked(const std::string& text, ColumnAsked* out) {
   const std::string_view s = CellContent(text);
@@ -68,61 +169,96 @@ bool ParseColumnAsked(const std::string& text, ColumnAsked* out) {
   return true;
 }
 
-bool FindColumns(std::string_view firstRow, char separator, const ColumnAsked& kappa, const ColumnAsked& tempt,
-                 ColumnsFound* found, std::string* reason) {
+ColumnsStep FindColumns(const std::vector<std::string_view>& rows, bool complete, char separator,
+                        const ColumnsAsked& asked, ColumnsFound* found, std::string* reason) {
+  std::vector<std::vector<std::string_view>> fields(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) SplitAllFields(rows[i], separator, &fields[i]);
+  const int n = static_cast<int>(rows.size());
+  if (n == 0) return complete ? ColumnsStep::kFound : ColumnsStep::kNeedsRow;
+  const bool named_explicitly = (!asked.kappa.name.empty() && !asked.kappa.byDefault) ||
+                                (!asked.tempt.name.empty() && !asked.tempt.byDefault);
+  // The first row: an index's empty corner needs the row after it.
+  bool first_leads = Leads(fields[0], asked) || TextsWhereAsked(fields[0], asked);
+  if (!first_leads && FirstCellEmpty(fields[0])) {
+    if (n < 2 && !complete) return ColumnsStep::kNeedsRow;
+    first_leads = n >= 2 && !CellContent(fields[1][0]).empty();
+  }
+  int leading = first_leads ? 1 : 0;
+  if (first_leads)
+    while (leading < n && Leads(fields[leading], asked)) ++leading;
+  if (leading == n && !complete) return ColumnsStep::kNeedsRow;
+  found->leading = leading;
+  found->rowNames = false;
+
+  // The header: the leading row that names what is asked, nearest the numbers.
+  int header = -1;
+  const bool by_name = !asked.kappa.name.empty() || !asked.tempt.name.empty();
+  for (int i = leading - 1; i >= 0 && header < 0; --i)
+    if (!by_name || NamesAll(fields[i], asked)) header = i;
+  if (header < 0 && leading > 0) {  // list the row that names one of them, else the nearest
+    int shown = leading - 1;
+    for (int i = leading - 1; i >= 0; --i)
+      if (NamesAny(fields[i], asked)) shown = i;
+    // A row of one field that names nothing holds no two columns: say that, as without a header.
+    const bool one_field = fields[shown].size() < 2 && !NamesAny(fields[shown], asked) && asked.kappa.number > 0 && asked.tempt.number > 0;
+    ColumnsIn(fields[shown], !one_field, 0, static_cast<int>(fields[shown].size()), asked, found, reason);
+    if (leading > 1)
+      *reason += " (of rows 1 to " + std::to_string(leading) + ", which come before the first row of numbers, none "
+                 "names both)";
+    return ColumnsStep::kRefused;
+  }
+  if (header < 0 && named_explicitly) header = 0;  // the first row, for its headers listed
+  found->header = header;
+  if (header < 0) {
+    found->width = static_cast<int>(fields[0].size());
+    return ColumnsIn(fields[0], false, 0, found->width, asked, found, reason) ? ColumnsStep::kFound
+                                                                             : ColumnsStep::kRefused;
+  }
+  const std::vector<std::string_view>& h = fields[header];
+  // R's read.table: a header one field shorter than the row under it has the row names' column first.
+  const int under = header + 1 < n ? header + 1 : -1;
+  const int data = leading < n ? leading : under;
+  found->rowNames = data > header && fields[data].size() == h.size() + 1;
+  found->width = static_cast<int>(h.size()) + found->rowNames;
+  // Row names, or a separator that ends every row? Only numbers tell them apart.
+  const bool named = (!asked.kappa.name.empty() && ColumnNamed(h, asked.kappa.name) >= 0) ||
+                     (!asked.tempt.name.empty() && ColumnNamed(h, asked.tempt.name) >= 0);
+  if (found->rowNames && named && CellContent(fields[data].back()).empty()) {
+    *reason = "the header is one field shorter than the row under it, whose last cell is empty: its first column "
+              "may hold row names (as R writes them), or every row may end in a separator; the header: " +
+              Listed(h) + "; give the columns by number from 1 with --kappa and --tempt";
+    return ColumnsStep::kRefused;
+  }
+  if (!ColumnsIn(h, true, found->rowNames, found->width, asked, found, reason) || !AddedNamesFree(h, asked, reason))
+    return ColumnsStep::kRefused;
+  return ColumnsStep::kFound;
+}
+
+bool IsRepeatedHeader(std::string_view row, char separator, const std::vector<std::string>& header) {
+  if (header.empty()) return false;
   std::vector<std::string_view> fields;
-  SplitAllFields(firstRow, separator, &fields);
-  const ColumnAsked* asked[2] = {&kappa, &tempt};
-  const char* role[2] = {"kappa", "tempt"};
-  const int width = static_cast<int>(fields.size());
+  SplitAllFields(row, separator, &fields);
+  bool repeats = false;
+  for (const std::string_view f : fields) {
+    if (CellContent(f).empty() || IsNumber(f)) return false;
+    for (const std::string& name : header) repeats = repeats || SameName(f, name);
+  }
+  return repeats;
+}
 
-  bool named = false;  // a name asked for is in the row
-  bool needs_header = false;
-  for (const ColumnAsked* a : asked) {
-    if (!a->name.empty() && ColumnNamed(fields, a->name) != -1) named = true;
-    if (!a->name.empty() && !a->byDefault) needs_header = true;
-  }
-  // Where the two fields lie if the row is no header.
-  int at[2];
-  for (int k = 0; k < 2; ++k) at[k] = asked[k]->number - 1;
-  bool plain_header = true;
-  for (int k = 0; k < 2; ++k)
-    plain_header = plain_header && at[k] >= 0 && at[k] < width && !CellContent(fields[at[k]]).empty() &&
-                   !IsNumber(fields[at[k]]);
-  found->header = named || needs_header || plain_header;
-  found->width = width;
-
-  for (int k = 0; k < 2; ++k) {
-    const ColumnAsked& a = *asked[k];
-    int column;
-    if (found->header && !a.name.empty()) {
-      column = ColumnNamed(fields, a.name);
-      if (column == -2) {
-        *reason = "two columns are headed '" + SafeExcerpt(a.name, 60) + "'; the header: " + Listed(fields) + kRemedy;
-        return false;
-      }
-      if (column == -1) {
-        *reason = "no column is headed '" + SafeExcerpt(a.name, 60) + "' (for " + role[k] + "); the header: " +
-                  Listed(fields) + kRemedy;
-        return false;
-      }
-    } else {
-      column = a.number - 1;
-      if (column >= width) {
-        *reason = "column " + std::to_string(a.number) + " (for " + role[k] + ") is past the first row's " +
-                  std::to_string(width) + (width == 1 ? " column" : " columns") +
-                  (found->header ? "; the header: " : "; the first row: ") + Listed(fields) + kRemedy;
-        return false;
-      }
-    }
-    (k == 0 ? found->kappa : found->tempt) = column;
-  }
-  if (found->kappa == found->tempt) {
-    *reason = "kappa and tempt are both column " + std::to_string(found->kappa + 1) + "; the " +
-              (found->header ? "header: " : "first row: ") + Listed(fields) + kRemedy;
-    return false;
-  }
-  found->kappaName = found->header ? std::string(CellContent(fields[found->kappa])) : "kappa";
-  found->temptName = found->header ? std::string(CellContent(fields[found->tempt])) : "tempt";
-  return true;
+bool FindBlockColumns(std::string_view header, char separator, const ColumnsAsked& asked, ColumnsFound* found,
+                      std::string* lacking) {
+  std::vector<std::string_view> fields;
+  SplitAllFields(header, separator, &fields);
+  found->header = 0;
+  found->leading = 1;
+  found->rowNames = false;
+  found->width = static_cast<int>(fields.size());
+  std::string reason;
+  if (ColumnsIn(fields, true, 0, found->width, asked, found, &reason)) return true;
+  // The reason without the header listed: the header is this block's.
+  *lacking = reason.substr(0, reason.find("; the header: "));
+  found->headerNames.clear();
+  for (const std::string_view f : fields) found->headerNames.emplace_back(CellContent(f));
+  return false;
 }

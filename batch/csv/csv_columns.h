@@ -1,9 +1,10 @@
-// Which columns hold kappa and tempt, from the first row that is not blank:
-// a header names them, or a headerless file has them where they are asked.
+// Which columns hold kappa and tempt, from the rows that lead the table: a
+// header names them, or a headerless file has them where they are asked.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A column as asked: by a header name (letter case and blanks around it
 // ignored), by a number counted from 1, or by default (the name, or the
@@ -19,15 +20,44 @@ ColumnAsked DefaultTemptColumn();
 // "3" is a number, anything else a name; false for "0" or an empty text.
 bool ParseColumnAsked(const std::string& text, ColumnAsked* out);
 
-struct ColumnsFound {
-  bool header;             // the first row is a header
-  int kappa, tempt;        // from 0
-  int width;               // fields of the first row
-  std::string kappaName, temptName;  // as the header writes them, or "kappa", "tempt"
+// What the columns are asked for, and the names of the columns added.
+struct ColumnsAsked {
+  ColumnAsked kappa, tempt;
+  std::string t50Header;  // "t50" unless named
+  bool kindColumn;        // then a column t50Header + "_kind" (t50_kind)
 };
 
-// From the first row that is not blank; false with the reason, which lists
-// the row's headers. A header is a first row whose kappa and tempt fields are
-// not numbers, or one that holds a name asked for.
-bool FindColumns(std::string_view firstRow, char separator, const ColumnAsked& kappa, const ColumnAsked& tempt,
-                 ColumnsFound* found, std::string* reason);
+std::string KindHeader(const std::string& t50Header);
+
+struct ColumnsFound {
+  int header;              // of the rows given, the header's; -1: none
+  int leading;             // the rows given before the first row of numbers
+  int kappa, tempt;        // from 0, in the rows under the header
+  int width;               // of the header, or of the first row of a file without one
+  bool rowNames;           // the header is one field shorter than the row under it
+  std::string kappaName, temptName;  // as the header writes them, or "kappa", "tempt"
+  std::vector<std::string> headerNames;  // the header's cells
+};
+
+enum class ColumnsStep { kFound, kNeedsRow, kRefused };
+
+// From rows, the first rows of the table that are not blank (of spaces or of
+// empty cells), in order; complete: no more follow. Rows lead the table up to
+// its first row of numbers: a row is one unless it has no number in it, or
+// holds a name asked for; the first row also leads when its cells at
+// the columns asked are texts, or when its first cell is empty above a row
+// whose first cell is not (R's and pandas' index). Of the leading rows, the
+// one that names the columns asked for is the header (without names asked,
+// the last). kNeedsRow: give the rows up to the first row of numbers (and the
+// one after the first row). kRefused: the reason, which lists the headers.
+ColumnsStep FindColumns(const std::vector<std::string_view>& rows, bool complete, char separator,
+                        const ColumnsAsked& asked, ColumnsFound* found, std::string* reason);
+
+// After an empty line, a row of texts only that repeats a name of the
+// current header starts a block of its own, as Miller writes records with
+// other fields.
+bool IsRepeatedHeader(std::string_view row, char separator, const std::vector<std::string>& header);
+
+// The columns of such a block from its header; false with what it lacks.
+bool FindBlockColumns(std::string_view header, char separator, const ColumnsAsked& asked, ColumnsFound* found,
+                      std::string* lacking);

@@ -11,6 +11,25 @@ constexpr size_t kBufferBytes = 2 * kCsvRowMax + 2;
 
 enum State : unsigned char { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
 
+const char kUtf16NoMarkReason[] =
+    "the file looks like UTF-16 text without a byte-order mark (every other byte of its first characters is "
+    "zero), not UTF-8: save it as CSV UTF-8 (in R: fileEncoding = \"UTF-8\"), or convert it, for example with "
+    "iconv -f UTF-16LE -t UTF-8 (UTF-16BE when the zero bytes come first)";
+
+// ASCII characters in UTF-16, either byte order: a zero byte and one that is
+// not, in the first two code units there are.
+bool LooksUtf16(const char* data, size_t size) {
+  if (size < 2) return false;
+  const size_t units = size >= 4 ? 2 : 1;
+  for (int zero_at = 0; zero_at < 2; ++zero_at) {
+    bool all = true;
+    for (size_t u = 0; u < units; ++u)
+      all = all && data[2 * u + zero_at] == 0 && data[2 * u + 1 - zero_at] != 0;
+    if (all) return true;
+  }
+  return false;
+}
+
 const char kUtf16Reason[] =
     "the file is UTF-16 text (its byte-order mark says so), not UTF-8: save it as CSV UTF-8 (in the "
     "spreadsheet: Save As, CSV UTF-8), or convert it, for example with iconv -f UTF-16 -t UTF-8";
@@ -143,7 +162,8 @@ const char* LastLineEnd(const char* begin, const char* end) {
   return nullptr;
 }
 
-// Over data[0, size): the place of the first quote or CR (size when none),
+// Over data[0, size), which starts a line: the place of the first quote, CR
+// or empty line (which may head a new block: csv_columns.h), size when none,
 // and the LFs before it; sixteen bytes at a time in SSE2 registers (both
 // builds have them), the LFs summed in byte lanes folded before one can pass
 // 255.
@@ -152,21 +172,29 @@ size_t ScanPlain(const char* data, size_t size, long long* lineEnds) {
   long long n = 0;
   size_t i = 0;
   bool special = false;
+  unsigned after_lf = 1;  // the bit of an LF just before: the start is a line's
   while (i + 16 <= size && !special) {
     __m128i lanes = _mm_setzero_si128();
     const size_t stop = size - i > 255 * 16 ? i + 255 * 16 : size;
     for (; i + 16 <= stop; i += 16) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, cr)))) {
+      const __m128i lfs = _mm_cmpeq_epi8(x, lf);
+      const unsigned lf_bits = static_cast<unsigned>(_mm_movemask_epi8(lfs));
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, cr))) ||
+          (lf_bits & ((lf_bits << 1) | after_lf))) {
         special = true;
         break;
       }
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(x, lf));
+      after_lf = lf_bits >> 15;
+      lanes = _mm_sub_epi8(lanes, lfs);
     }
     const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
     n += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
   }
-  for (; i < size && data[i] != '"' && data[i] != '\r'; ++i) n += data[i] == '\n';
+  for (; i < size && data[i] != '"' && data[i] != '\r'; ++i) {
+    if (data[i] == '\n' && (i == 0 || data[i - 1] == '\n')) break;
+    n += data[i] == '\n';
+  }
   *lineEnds = n;
   return i;
 }
@@ -182,8 +210,10 @@ bool KnowsTheStart(const char* data, size_t have) {
   const bool utf8 = could_be("\xEF\xBB\xBF", 0, 3);
   if (utf8 && have < 3) return false;
   const size_t from = utf8 ? 3 : 0;
-  const bool utf16 = could_be("\xFF\xFE", from, 2) || could_be("\xFE\xFF", from, 2);
-  return !utf16 || have >= from + 2;
+  // UTF-16 without a mark: two bytes tell it from text, four confirm it.
+  if (have < from + 2) return false;
+  const bool could_be_utf16 = (data[from] == 0) != (data[from + 1] == 0);
+  return !could_be_utf16 || have >= from + 4;
 }
 
 }  // namespace
@@ -274,6 +304,12 @@ FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reaso
       if (f->have - f->begin >= 2 &&
           (memcmp(data + f->begin, "\xFF\xFE", 2) == 0 || memcmp(data + f->begin, "\xFE\xFF", 2) == 0)) {
         *reason = kUtf16Reason;
+        f->begin = f->scan = f->have;
+        f->atEnd = true;
+        return FrameStep::kUtf16;
+      }
+      if (LooksUtf16(data + f->begin, f->have - f->begin)) {
+        *reason = kUtf16NoMarkReason;
         f->begin = f->scan = f->have;
         f->atEnd = true;
         return FrameStep::kUtf16;

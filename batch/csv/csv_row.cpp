@@ -1,8 +1,10 @@
 #include "batch/csv/csv_row.h"
 
+#include <math.h>
 #include <string.h>
 
 #include "batch/csv/csv_cell.h"
+#include "batch/csv/csv_columns.h"
 #include "batch/csv/safe_text.h"
 #include "batch/number_text/number_text.h"
 #include "model/linexp.h"
@@ -91,14 +93,20 @@ std::string CellProblem(const RowLayout& layout, const FramedRow& row, int colum
                         CellRead read, std::string_view content) {
   std::string m = Where(row) + ", column " + std::to_string(column + 1) + " (" + SafeExcerpt(name, 40) + "): " +
                   CellWords(read);
+  if (read == CellRead::kThousands) m += SpaceSeparatorWords(content);
   if (read != CellRead::kEmpty) m += " '" + SafeExcerpt(content) + "'";
   if (read == CellRead::kThousands || read == CellRead::kPercentage) m += kFormatRemedy;
-  if (read == CellRead::kThousands && layout.dialect == CsvDialect::kTab) {
-    const bool comma_seen = content.find(',') != std::string_view::npos;
-    if (layout.decimal == DecimalMark::kPoint && comma_seen)
-      m += "; or, if the file's decimal separator is the comma, say so with --decimal comma";
-    else if (layout.decimal == DecimalMark::kComma && content.find('.') != std::string_view::npos)
-      m += "; or, if the file's decimal separator is the point, say so with --decimal point";
+  if (read == CellRead::kThousands) {
+    // How the other decimal separator would read it, where it can.
+    const DecimalMark other = layout.decimal == DecimalMark::kComma ? DecimalMark::kPoint : DecimalMark::kComma;
+    double value;
+    if (ReadCell(content, other, &value) == CellRead::kNumber) {
+      std::string shown;
+      AppendShortest(shown, value);
+      m += std::string("; or, if the file's decimal separator is the ") +
+           (other == DecimalMark::kComma ? "comma, say so with --decimal comma" : "point, say so with --decimal point") +
+           " (this cell is then " + shown + ")";
+    }
   }
   return m + "\n";
 }
@@ -117,6 +125,10 @@ void SplitAllFields(std::string_view row, char separator, std::vector<std::strin
 
 bool IsIntervalEnd(double tempt, double t50) { return tempt != 0 && (t50 == kT50FarEndScale * tempt || t50 == 0); }
 
+bool IsCoarseHalfTime(double tempt, double t50) { return fabs(t50) < kCoarseT50 && !IsIntervalEnd(tempt, t50); }
+
+static_assert(kT50Tolerance / kCoarseT50 == 0.001, "the manual and the messages say: over 0.1 % of t50");
+
 RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction f, void* context,
                      std::string* out, std::string* message) {
   const char sep = layout.separator;
@@ -129,6 +141,10 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
       *message += Where(row) + ": a row longer than " + std::to_string(kCsvRowMax) + " bytes: '" +
                   SafeExcerpt(row.text.substr(0, kSafeExcerptBytes)) + "...'\n";
     return RowOutcome::kBad;
+  }
+  if (!layout.lacking.empty()) {
+    AnswerNotData(layout, row.text, out);
+    return row.text.empty() || AllFieldsEmpty(row.text, sep) ? RowOutcome::kBlank : RowOutcome::kBad;
   }
   std::string_view kappa_field, tempt_field;
   const int fields = FindTwoFields(row.text, sep, layout.kappa, layout.tempt, &kappa_field, &tempt_field);
@@ -148,20 +164,24 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
     out->append(row.text);
     FillUp(layout, fields, out);
     // The rest in one append: the common row's cost is in its small appends.
-    static const char kEnd[] = "interval end", kHalf[] = "half-time";
-    char tail[1 + kShortestMax + 2 + 1 + sizeof kEnd + 1];
+    static const char kEnd[] = "interval end", kHalf[] = "half-time", kCoarse[] = "coarse half-time";
+    static_assert(sizeof kCoarse >= sizeof kEnd, "the tail holds the longest kind");
+    const bool end = IsIntervalEnd(tempt, t50);
+    const bool coarse = !end && fabs(t50) < kCoarseT50;
+    char tail[1 + kShortestMax + 2 + 1 + sizeof kCoarse + 1];
     char* t = tail;
     *t++ = sep;
     t = WriteNumber(layout, t50, t);
     if (layout.kindColumn) {
       *t++ = sep;
-      const bool end = IsIntervalEnd(tempt, t50);
-      memcpy(t, end ? kEnd : kHalf, end ? sizeof kEnd - 1 : sizeof kHalf - 1);
-      t += end ? sizeof kEnd - 1 : sizeof kHalf - 1;
+      const char* kind = end ? kEnd : coarse ? kCoarse : kHalf;
+      const size_t size = end ? sizeof kEnd - 1 : coarse ? sizeof kCoarse - 1 : sizeof kHalf - 1;
+      memcpy(t, kind, size);
+      t += size;
     }
     *t++ = '\n';
     out->append(tail, t);
-    return RowOutcome::kComputed;
+    return coarse ? RowOutcome::kCoarse : RowOutcome::kComputed;
   }
   const bool blank = row.text.empty() || AllFieldsEmpty(row.text, sep);
   out->append(row.text);
@@ -188,16 +208,45 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
   return RowOutcome::kBad;
 }
 
+// A header cell as RFC 4180 writes it: quoted where it must be.
+void AppendHeaderCell(const RowLayout& layout, const std::string& name, std::string* out) {
+  bool quote = name.empty() || name.front() == ' ' || name.back() == ' ';
+  for (const char c : name) quote = quote || c == layout.separator || c == '"' || c == '\n' || c == '\r';
+  if (!quote) {
+    *out += name;
+    return;
+  }
+  *out += '"';
+  for (const char c : name) {
+    if (c == '"') *out += '"';
+    *out += c;
+  }
+  *out += '"';
+}
+
 void AnswerHeader(const RowLayout& layout, std::string_view header, std::string* out) {
   std::vector<std::string_view> fields;
   SplitAllFields(header, layout.separator, &fields);
   out->append(header);
-  FillUp(layout, static_cast<int>(fields.size()), out);
+  // Short by the row names' column, as R reads it back.
+  if (!layout.rowNames) FillUp(layout, static_cast<int>(fields.size()), out);
   *out += layout.separator;
-  *out += "t50";
+  AppendHeaderCell(layout, layout.t50Header, out);
   if (layout.kindColumn) {
     *out += layout.separator;
-    *out += "t50_kind";
+    AppendHeaderCell(layout, KindHeader(layout.t50Header), out);
+  }
+  *out += '\n';
+}
+
+void AnswerNotData(const RowLayout& layout, std::string_view row, std::string* out) {
+  std::vector<std::string_view> fields;
+  out->append(row);
+  if (!row.empty()) {
+    SplitAllFields(row, layout.separator, &fields);
+    FillUp(layout, static_cast<int>(fields.size()), out);
+    *out += layout.separator;
+    if (layout.kindColumn) *out += layout.separator;
   }
   *out += '\n';
 }

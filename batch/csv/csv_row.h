@@ -19,18 +19,28 @@ void SplitAllFields(std::string_view row, char separator, std::vector<std::strin
 // A T50 at an end of the search interval [0, 10 tempt]: no half-time inside it.
 bool IsIntervalEnd(double tempt, double t50);
 
+// Below this |T50| the search's absolute tolerance (kT50Tolerance) is more
+// than 0.1 % of it: tempt's unit is too coarse for its digits.
+constexpr double kCoarseT50 = 0.1;
+// A half-time (not an interval end) below kCoarseT50.
+bool IsCoarseHalfTime(double tempt, double t50);
+
 // What is fixed for the rows of a file.
 struct RowLayout {
   CsvDialect dialect;
   char separator;
   DecimalMark decimal;  // kPoint or kComma
   int kappa, tempt;     // columns, from 0
-  int width;            // the first row's fields: a shorter row is filled up to it
+  int width;            // the header's fields (or the first row's): a shorter row is filled up to it
   bool kindColumn;      // a column t50_kind after t50
   std::string kappaName, temptName;
+  bool rowNames = false;   // the header is one field shorter than its rows, and stays so
+  std::string t50Header = "t50";
+  std::string lacking;     // set: the rows' block has no such column; they get an empty t50
 };
 
-enum class RowOutcome { kComputed, kBad, kBlank, kFailed };
+// kCoarse: computed, a half-time below kCoarseT50.
+enum class RowOutcome { kComputed, kCoarse, kBad, kBlank, kFailed };
 
 // Appends the answer to row (a kRow or kTooLong) to *out, and for a bad row
 // the reason to *message when message is not null. kFailed: f failed; nothing
@@ -38,5 +48,10 @@ enum class RowOutcome { kComputed, kBad, kBlank, kFailed };
 RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction f, void* context,
                      std::string* out, std::string* message);
 
-// The header's answer: the header as it came, then t50 (and t50_kind).
+// The header's answer: the header as it came, then t50 (and t50_kind), as
+// named in the layout.
 void AnswerHeader(const RowLayout& layout, std::string_view header, std::string* out);
+
+// A row that is no data (a title, a second header row): as it came, with an
+// empty t50 in its column.
+void AnswerNotData(const RowLayout& layout, std::string_view row, std::string* out);

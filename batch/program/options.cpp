@@ -5,13 +5,15 @@
 #include <thread>
 
 #include "batch/csv/csv_batch.h"
+#include "batch/csv/csv_cell.h"
 #include "batch/number_text/number_text.h"
 #include "batch/csv/safe_text.h"
 
 const char kProgramUsage[] =
     "usage: kqa_batch [KAPPA TEMPT ...]\n"
     "       kqa_batch [--threads N] [--dialect D] [--decimal D] [--kappa C] [--tempt C] [--t50-kind]\n"
-    "                [--output OUT] [--verbose] --csv FILE   (FILE '-' reads standard input)\n"
+    "                [--t50-header NAME] [--output OUT] [--verbose] --csv FILE\n"
+    "                (FILE '-' reads standard input)\n"
     "       kqa_batch --help | -h | --version\n"
     "  no arguments: a table of representative cases\n"
     "  KAPPA TEMPT ...: T50 for each pair\n"
@@ -25,10 +27,14 @@ const char kProgramUsage[] =
     "  --kappa COLUMN, --tempt COLUMN: the columns, by header name (letter case and blanks\n"
     "    around it ignored) or by number from 1; by default those headed kappa and tempt,\n"
     "    or columns 1 and 2 of a file without a header\n"
-    "  --decimal comma|point: the decimal separator; by default the point in the comma\n"
-    "    dialect, the comma in the semicolon dialect, and found from the numbers in a tab file\n"
-    "  --t50-kind: a column t50_kind after t50: half-time, or interval end where no\n"
-    "    half-time lies within ten time scales\n"
+    "  --decimal comma|point: the decimal separator, in any dialect; by default found from\n"
+    "    the file's numbers, else the point in the comma and tab dialects, the comma in the\n"
+    "    semicolon dialect\n"
+    "  --t50-kind: a column t50_kind after t50: half-time, coarse half-time (below 0.1, where\n"
+    "    the search's tolerance is over 0.1 %), or interval end where no half-time lies\n"
+    "    within ten time scales\n"
+    "  --t50-header NAME: the header of the column added (default t50; a table that has a\n"
+    "    column t50 already is refused without it)\n"
     "  --output OUT: the results into the file OUT instead of standard output; written beside it\n"
     "    as OUT.kqa_batch-PID.tmp and renamed onto OUT only when the run ends with status 0 or 1:\n"
     "    otherwise OUT is left as it was (OUT may be FILE itself; a link's target is replaced)\n"
@@ -43,8 +49,8 @@ const char kProgramUsage[] =
     "    the rest computed\n"
     "  2 usage error, or the input cannot be read (missing, a directory, a device, no permission,\n"
     "    standard input closed, UTF-16 text), or its columns or decimal separator cannot be\n"
-    "    told, or OUT cannot be written (a directory, a device, read-only, its directory closed\n"
-    "    to new files): nothing computed\n"
+    "    told, or its header has the added column's name already, or OUT cannot be written\n"
+    "    (a directory, a device, read-only, its directory closed to new files): nothing computed\n"
     "  3 a step of the add-in's life failed (load, registration, an entry point, host memory left\n"
     "    over, the x87 control word changed); before the results, nothing is computed\n"
     "  4 reading the input failed midway; the rows before it are written\n"
@@ -85,6 +91,11 @@ bool ParseTableOption(int argc, const char* const* argv, int* i, ProgramOptions*
     else o->usageError = "--decimal is comma or point";
   } else if (strcmp(a, "--t50-kind") == 0) {
     o->table.kindColumn = true;
+  } else if (strcmp(a, "--t50-header") == 0) {
+    const char* name = *i + 1 < argc ? argv[++*i] : "";
+    if (CellContent(name).empty() || strpbrk(name, "\r\n"))
+      o->usageError = "--t50-header needs a name for the t50 column, on one line";
+    else o->table.t50Header = name;
   } else {
     return false;
   }

@@ -124,6 +124,7 @@ TEST(StatedFigures, TheDocsMarkedFiguresAreTheCodes) {
       {"kT50Steps", kT50Limit + 1.0},
       {"kT50FarEndScale", kT50FarEndScale},
       {"kT50TinyTempt", kT50Tolerance / kT50FarEndScale},
+      {"kCoarseT50", kCoarseT50},
   };
   std::vector<fs::path> docs = {fs::path(KQA_SOURCE_DIR) / "README.md"};
   for (const auto& e : fs::directory_iterator(fs::path(KQA_SOURCE_DIR) / "docs"))

@@ -302,15 +302,36 @@ TEST(CsvBatch, DialectsQuotesAndDecimalSeparators) {
       // Separators inside quotes neither split a cell nor make the dialect.
       {"\"kappa\",\"tempt\",\"note; x\"\n1,2,\"a;b\"\n", CsvDialect::kDetect, DecimalMark::kDetect,
        "\"kappa\",\"tempt\",\"note; x\",t50\n1,2,\"a;b\",3\n", ""},
+      // Quoted decimal commas in a comma file (Gnumeric in German, pandas' decimal=","):
+      // found from the numbers, answered quoted.
       {" \"1\" , \"2\" \n\"1,5\",2\n\"1\"\"\",2\n", CsvDialect::kDetect, DecimalMark::kDetect,
-       " \"1\" , \"2\" ,3\n\"1,5\",2,\n\"1\"\"\",2,\n",
-       "row 2, column 1 (kappa): a thousands separator '1,5'; the cells' number format\n"
-       "row 3, column 1 (kappa): a text '1\"\"'\n"},
-      {"kappa;tempt\n2,5;10\n0.5;1\n1,5,0;1\n1.234,5;1\n", CsvDialect::kDetect, DecimalMark::kDetect,
-       "kappa;tempt;t50\n2,5;10;12,5\n0.5;1;\n1,5,0;1;\n1.234,5;1;\n",
-       "row 3, column 1 (kappa): a thousands separator '0.5'\n"
+       " \"1\" , \"2\" ,3\n\"1,5\",2,\"3,5\"\n\"1\"\"\",2,\n", "row 3, column 1 (kappa): a text '1\"\"'\n"},
+      // German Calc: a formatted 2.500 stays refused, with how the point would read it.
+      {"kappa;tempt\n2,5;10\n2.500;1\n1,5,0;1\n1.234,5;1\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       "kappa;tempt;t50\n2,5;10;12,5\n2.500;1;\n1,5,0;1;\n1.234,5;1;\n",
+       "row 3, column 1 (kappa): a thousands separator '2.500'; the cells' number format was saved with the file: "
+       "save it without formatting (turn off \"Save cell content as shown\") or give the cells a plain number "
+       "format; or, if the file's decimal separator is the point, say so with --decimal point (this cell is then "
+       "2.5)\n"
        "row 4, column 1 (kappa): a thousands separator '1,5,0'\n"
-       "row 5, column 1 (kappa): a thousands separator '1.234,5'\n"},
+       "row 5, column 1 (kappa): a thousands separator '1.234,5'; the cells' number format was saved with the "
+       "file: save it without formatting (turn off \"Save cell content as shown\") or give the cells a plain number "
+       "format\n"},
+      // Semicolons with decimal points (pandas' sep=";", Python's csv, Miller): read with the point.
+      {"kappa;tempt\n0.5;2.5\n2;10\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       "kappa;tempt;t50\n0.5;2.5;3\n2;10;12\n", ""},
+      {"1;2,5\n", CsvDialect::kDetect, DecimalMark::kPoint, "1;2,5;\n",
+       "row 1, column 2 (tempt): a thousands separator '2,5'; the cells' number format was saved with the file: save "
+       "it without formatting (turn off \"Save cell content as shown\") or give the cells a plain number format; or, "
+       "if the file's decimal separator is the comma, say so with --decimal comma (this cell is then 2.5)\n"},
+      // The minus sign U+2212, in the mantissa and the exponent.
+      {"\xE2\x88\x92" "1,5.000E\xE2\x88\x92" "01\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       "\xE2\x88\x92" "1,5.000E\xE2\x88\x92" "01,-0.5\n", ""},
+      // Thousands grouped with spaces, named.
+      {"1,2\n\"1\xC2\xA0" "000\",1\n1,2\xE2\x80\xAF" "000\n", CsvDialect::kDetect, DecimalMark::kDetect,
+       "1,2,3\n\"1\xC2\xA0" "000\",1,\n1,2\xE2\x80\xAF" "000,\n",
+       "row 2, column 1 (kappa): a thousands separator (a no-break space, U+00A0) '1\xC2\xA0" "000'\n"
+       "row 3, column 2 (tempt): a thousands separator (a narrow no-break space, U+202F) '2\xE2\x80\xAF" "000'\n"},
       // Tab files: the decimal separator from the numbers, answered in it.
       {"1\t2,5\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2,5\t3,5\n", ""},
       {"1\t2.5\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2.5\t3.5\n", ""},
@@ -330,10 +351,10 @@ TEST(CsvBatch, DialectsQuotesAndDecimalSeparators) {
       {"SEP=\t\n1,5\t2\n", CsvDialect::kDetect, DecimalMark::kDetect, "SEP=\t\n1,5\t2\t3,5\n", ""},
       {"sep=,\n1;2,3\n", CsvDialect::kDetect, DecimalMark::kDetect, "sep=,\n1;2,3,\n",
        "row 1 (line 2), column 1 (kappa): a text '1;2'\n"},
-      {"25%,2\n\"2,500\",1\n2 500,1\n", CsvDialect::kDetect, DecimalMark::kDetect, "25%,2,\n\"2,500\",1,\n2 500,1,\n",
+      {"25%,2\n\"2,500\",1\n2 500,1\n", CsvDialect::kDetect, DecimalMark::kPoint, "25%,2,\n\"2,500\",1,\n2 500,1,\n",
        "row 1, column 1 (kappa): a percentage '25%'; the cells' number format\n"
        "row 2, column 1 (kappa): a thousands separator '2,500'; the cells' number format\n"
-       "row 3, column 1 (kappa): a thousands separator '2 500'; the cells' number format\n"},
+       "row 3, column 1 (kappa): a thousands separator (a space) '2 500'; the cells' number format\n"},
   };
   for (const Case& c : cases) {
     Source in;
@@ -355,10 +376,155 @@ TEST(CsvBatch, DialectsQuotesAndDecimalSeparators) {
   }
 }
 
-// A tab file whose numbers show both separators, or only groups of three,
-// is refused: a guess could read every number a thousandfold wrong.
-TEST(CsvBatch, ATabFileOfUnclearDecimalsIsRefused) {
-  for (const char* input : {"1\t2,5\n1\t2.5\n", "1\t2,500\n", "1.000\t2\n", "kappa\ttempt\n1,5\t1.5\n"}) {
+// Tables as R, pandas, Gnumeric and Miller write them: each t50 from its own
+// row's kappa and tempt, or the table refused with the remedy.
+TEST(CsvBatch, HeadersAsRPandasAndMillerWriteThem) {
+  struct Case {
+    const char* input;
+    const char* kappa;  // --kappa, or null
+    const char* tempt;
+    const char* out;
+    const char* messages;  // each line's start; or, refused, a part of the reason
+    bool refused;
+  };
+  const Case cases[] = {
+      // write.table: a header one field short of the rows, the row names first.
+      {"\"kappa\"\t\"tempt\"\n\"1\"\t0.5\t10\n\"2\"\t2\t1\n", nullptr, nullptr,
+       "\"kappa\"\t\"tempt\"\tt50\n\"1\"\t0.5\t10\t10.5\n\"2\"\t2\t1\t3\n", "", false},
+      {"\"ID\",\"kappa\",\"tempt\"\n\"1\",\"S-001\",2,10\n", nullptr, nullptr,
+       "\"ID\",\"kappa\",\"tempt\",t50\n\"1\",\"S-001\",2,10,12\n", "", false},
+      {"\"a\",\"b\",\"c\"\n\"1\",\"S\",2,10\n", "3", "4", "\"a\",\"b\",\"c\",t50\n\"1\",\"S\",2,10,12\n", "", false},
+      // Or a separator at the end of every row: nothing tells them apart.
+      {"kappa,tempt\n2,10,\n", nullptr, nullptr, "",
+       "the header is one field shorter than the row under it, whose last cell is empty", true},
+      {"kappa,tempt\n2,10,\n", "1", "2", "kappa,tempt,t50\n2,10,,12\n", "", false},
+      // write.csv and to_csv: an empty first cell over the row names.
+      {"\"\",\"kappa\",\"tempt\"\n\"1\",2,10\n", nullptr, nullptr, "\"\",\"kappa\",\"tempt\",t50\n\"1\",2,10,12\n", "",
+       false},
+      {"\"\",\"k\",\"tau\"\n\"1\",2,10\n", nullptr, nullptr, "",
+       "no column is headed 'kappa' (for kappa); the header: 1 '', 2 'k', 3 'tau'", true},
+      {"\"\",\"k\",\"tau\"\n\"1\",2,10\n", "k", "tau", "\"\",\"k\",\"tau\",t50\n\"1\",2,10,12\n", "", false},
+      {",0,1\n0,2,10\n", nullptr, nullptr, "", "no column is headed 'kappa' (for kappa); the header: 1 '', 2 '0', 3 '1'",
+       true},
+      {",0,1\n0,2,10\n", "2", "3", ",0,1,t50\n0,2,10,12\n", "", false},
+      {",2,10\n,3,4\n", nullptr, nullptr, ",2,10,\n,3,4,\n",
+       "row 1, column 1 (kappa): an empty cell\nrow 2, column 1 (kappa): an empty cell\n", false},
+      // Rows before the first row of numbers: the one naming both is the header.
+      {",fit,fit\n,kappa,tempt\n0,2.0,10.0\n", nullptr, nullptr, ",fit,fit,\n,kappa,tempt,t50\n0,2.0,10.0,12\n",
+       "kqa_batch: note: row 1 leads the table above its header (row 2) and is no data (a title, another header "
+       "row): t50 is left empty there\n",
+       false},
+      {"Experiment 3\n\nRun 2\nID,kappa,tempt\n,1/h,h\nS-0,n/a,x\nA,2,10\n", nullptr, nullptr,
+       "Experiment 3,,,\n\nRun 2,,,\nID,kappa,tempt,t50\n,1/h,h,\nS-0,n/a,x,\nA,2,10,12\n",
+       "kqa_batch: note: rows 1 and 3 lead the table above its header (row 4) and are no data (a title, another "
+       "header row): t50 is left empty there\n"
+       "rows 5 and 6, under the header (row 4) and before the first row of numbers, have no number (units, or cells "
+       "that are all texts): t50 is left empty there, and they count as bad\n",
+       false},
+      {"Title\nID,k,t\nA,2,10\n", nullptr, nullptr, "",
+       "no column is headed 'kappa' (for kappa); the header: 1 'ID', 2 'k', 3 't'; name the columns with --kappa and "
+       "--tempt, by header or by number from 1 (of rows 1 to 2, which come before the first row of numbers, none "
+       "names both)",
+       true},
+      // Miller: after an empty line, a new header finds the columns again.
+      {"ID,kappa,tempt\nA,2,10\n\nID,tempt,dose\nB,3,7\nC,3,7\n\nID,tempt,kappa\nD,10,2\n", nullptr, nullptr,
+       "ID,kappa,tempt,t50\nA,2,10,12\n\nID,tempt,dose,t50\nB,3,7,\nC,3,7,\n\nID,tempt,kappa,t50\nD,10,2,12\n",
+       "rows 5 to 6, under the header of row 4 (after an empty line): no column is headed 'kappa' (for kappa); "
+       "their t50 is empty: name the column in that header, or give it with --kappa or --tempt\n",
+       false},
+      {"ID,kappa,tempt\nA,2,10\n\nID,tempt\nB,3\n", nullptr, nullptr, "ID,kappa,tempt,t50\nA,2,10,12\n\nID,tempt,t50\nB,3,\n",
+       "row 5, under the header of row 4", false},
+      {"kappa,tempt\n1,2\n\n3,4\n\nnotes,here\n", nullptr, nullptr, "kappa,tempt,t50\n1,2,3\n\n3,4,7\n\nnotes,here,\n",
+       "row 6, column 1 (kappa): a text 'notes'\n", false},
+      // A second run on its own output.
+      {"kappa,tempt,t50\n1,2,3\n", nullptr, nullptr, "",
+       "the table already has a column headed 't50' (column 3), as an earlier run adds; run on the original table, "
+       "or name the new column with --t50-header NAME",
+       true},
+  };
+  for (const Case& c : cases) {
+    CsvBatchOptions options;
+    if (c.kappa) {
+      ASSERT_TRUE(ParseColumnAsked(c.kappa, &options.kappa));
+    }
+    if (c.tempt) {
+      ASSERT_TRUE(ParseColumnAsked(c.tempt, &options.tempt));
+    }
+    for (size_t piece : {size_t{1}, size_t{1} << 30}) {
+      Source in;
+      in.data = c.input;
+      in.piece = piece;
+      const BatchRun r = Batch(in, {}, Sum, 2, options);
+      EXPECT_EQ(r.out, c.out) << c.input;
+      if (c.refused) {
+        EXPECT_EQ(r.result.end, BatchEnd::kRefused) << c.input;
+        EXPECT_NE(r.result.reason.find(c.messages), std::string::npos) << c.input << "\n" << r.result.reason;
+        EXPECT_EQ(r.calls, 0);
+        continue;
+      }
+      EXPECT_EQ(r.result.end, BatchEnd::kComplete) << c.input << r.result.reason;
+      const std::vector<std::string> got = Lines(r.messages), want = Lines(c.messages);
+      ASSERT_EQ(got.size(), want.size()) << c.input << "\n" << r.messages;
+      for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].substr(0, want[i].size()), want[i]) << c.input;
+    }
+  }
+}
+
+// Rows above the header are no data; rows under it without a number may be
+// data gone bad, so they count as bad, as pandas' row of index names does.
+TEST(CsvBatch, LeadingRowsUnderTheHeaderCountAsBad) {
+  BatchRun r = Batch(",fit,fit\n,kappa,tempt\nidx,,\n0,2,10\n");
+  EXPECT_EQ(r.out, ",fit,fit,\n,kappa,tempt,t50\nidx,,,\n0,2,10,12\n");
+  EXPECT_EQ(r.result.rows, 1);
+  EXPECT_EQ(r.result.badRows, 1);
+  r = Batch("Title\nkappa,tempt\n2,10\n");
+  EXPECT_EQ(r.out, "Title,,\nkappa,tempt,t50\n2,10,12\n");
+  EXPECT_EQ(r.result.badRows, 0);
+}
+
+// The added column's header as asked: quoted where it must be, and itself
+// refused where the table has it already.
+TEST(CsvBatch, TheAddedColumnsHeaderAsAsked) {
+  CsvBatchOptions options;
+  options.t50Header = "t50, again";
+  options.kindColumn = true;
+  BatchRun r = Batch("kappa,tempt,t50\n1,2,3\n", options);
+  EXPECT_EQ(r.out, "kappa,tempt,t50,\"t50, again\",\"t50, again_kind\"\n1,2,3,3,half-time\n");
+  options.t50Header = "Kappa";
+  r = Batch("kappa,tempt\n1,2\n", options);
+  EXPECT_EQ(r.result.end, BatchEnd::kRefused);
+  EXPECT_NE(r.result.reason.find("already has a column headed 'Kappa' (column 1)"), std::string::npos) << r.result.reason;
+  options.t50Header = "t50";
+  r = Batch("kappa,tempt,t50_kind\n1,2,x\n", options);
+  EXPECT_NE(r.result.reason.find("already has a column headed 't50_kind' (column 3)"), std::string::npos)
+      << r.result.reason;
+}
+
+// Below a |t50| of 0.1 the search's tolerance is over 0.1 % of it: such rows
+// are named in the kind column and counted in a note; interval ends are not.
+TEST(CsvBatch, TinyTimeScalesAreFlagged) {
+  CsvBatchOptions options;
+  options.kindColumn = true;
+  const BatchRun r = Batch("kappa,tempt\n0.01,0.02\n-0.2,0.1\n0.05,0.05\n0,0.001\n", options);
+  EXPECT_EQ(r.out,
+            "kappa,tempt,t50,t50_kind\n0.01,0.02,0.03,coarse half-time\n-0.2,0.1,-0.1,half-time\n"
+            "0.05,0.05,0.1,half-time\n0,0.001,0.001,coarse half-time\n");
+  EXPECT_EQ(r.result.coarseRows, 2);
+  EXPECT_EQ(r.messages.rfind("kqa_batch: note: 2 rows have a t50 below 0.1 in absolute value", 0), 0u) << r.messages;
+  EXPECT_NE(r.messages.find("write tempt in a smaller unit (minutes for hours, say)"), std::string::npos);
+  EXPECT_FALSE(IsCoarseHalfTime(1, 10)) << "an interval end";
+  EXPECT_FALSE(IsCoarseHalfTime(0.001, 0)) << "an interval end";
+  EXPECT_TRUE(IsCoarseHalfTime(0.001, 0.0005));
+  EXPECT_FALSE(IsCoarseHalfTime(0.2, -0.1));
+  EXPECT_TRUE(IsCoarseHalfTime(0.2, -0.09999));
+}
+
+// A file whose numbers show both separators, or only groups of three, is
+// refused in every dialect: a guess could read every number a thousandfold wrong.
+TEST(CsvBatch, AFileOfUnclearDecimalsIsRefused) {
+  for (const char* input : {"1\t2,5\n1\t2.5\n", "1\t2,500\n", "1.000\t2\n", "kappa\ttempt\n1,5\t1.5\n",
+                            "kappa;tempt\n2,5;10\n0.5;1\n", "1;2.500\n3;4\n", "\"2,500\",1\n", "1,2.500\n",
+                            "kappa,tempt\n\"0,5\",1\n0.5,1\n"}) {
     const BatchRun r = Batch(input);
     EXPECT_EQ(r.result.end, BatchEnd::kRefused) << input;
     EXPECT_NE(r.result.reason.find("--decimal comma or --decimal point"), std::string::npos) << r.result.reason;

@@ -31,6 +31,15 @@ TEST(CsvCell, NumbersWithTheFilesSeparatorOthersInSpreadsheetWords) {
       {"n/a", DecimalMark::kPoint, CellRead::kText, 0},
       {"1.5e", DecimalMark::kPoint, CellRead::kText, 0},
       {"1e400", DecimalMark::kComma, CellRead::kOutOfRange, 0},
+      // The minus sign U+2212, in the mantissa and the exponent.
+      {"\xE2\x88\x92" "1", DecimalMark::kPoint, CellRead::kNumber, -1},
+      {"5.000E\xE2\x88\x92" "01", DecimalMark::kPoint, CellRead::kNumber, 0.5},
+      {"\xE2\x88\x92" "2,5E\xE2\x88\x92" "1", DecimalMark::kComma, CellRead::kNumber, -0.25},
+      {"1\xE2\x88\x92" "2", DecimalMark::kPoint, CellRead::kText, 0},
+      {"\xE2\x88\x92\xE2\x88\x92" "1", DecimalMark::kComma, CellRead::kText, 0},
+      {"\xE2\x88\x92" "2.500", DecimalMark::kComma, CellRead::kThousands, 0},
+      {"\xE2\x88\x92" "2,500", DecimalMark::kPoint, CellRead::kThousands, 0},
+      {"\xE2\x88", DecimalMark::kPoint, CellRead::kText, 0},
   };
   for (const Case& c : cases) {
     double x = 0;
@@ -41,9 +50,23 @@ TEST(CsvCell, NumbersWithTheFilesSeparatorOthersInSpreadsheetWords) {
   }
   EXPECT_EQ(CellContent("  \" 2,5 \"  "), "2,5");
   EXPECT_STREQ(CellWords(CellRead::kThousands), "a thousands separator");
+  EXPECT_STREQ(SpaceSeparatorWords("2 500"), " (a space)");
+  EXPECT_STREQ(SpaceSeparatorWords("2\xC2\xA0" "500"), " (a no-break space, U+00A0)");
+  EXPECT_STREQ(SpaceSeparatorWords("2\xE2\x80\xAF" "500"), " (a narrow no-break space, U+202F)");
+  EXPECT_STREQ(SpaceSeparatorWords("2.500"), "");
 }
 
-TEST(CsvCell, ATabFilesDecimalSeparatorOnlyWhereTheNumbersShowIt) {
+// A cell of many digits is read from a copy of its own: with the minus sign too.
+TEST(CsvCell, LongCellsWithAMinusSign) {
+  const std::string digits(100, '1');
+  double x = 0;
+  EXPECT_EQ(ReadCell("\xE2\x88\x92" + digits, DecimalMark::kPoint, &x), CellRead::kNumber);
+  EXPECT_EQ(x, -1.1111111111111111e99);
+  EXPECT_EQ(ReadCell("\xE2\x88\x92" "0," + digits, DecimalMark::kComma, &x), CellRead::kNumber);
+  EXPECT_EQ(x, -0.11111111111111111);
+}
+
+TEST(CsvCell, AFilesDecimalSeparatorOnlyWhereTheNumbersShowIt) {
   struct Case {
     std::vector<const char*> cells;
     DecimalFound found;
@@ -59,6 +82,10 @@ TEST(CsvCell, ATabFilesDecimalSeparatorOnlyWhereTheNumbersShowIt) {
       {{"0,5", "0.5"}, DecimalFound::kUnclear},
       {{"2,500", "1.000"}, DecimalFound::kUnclear},
       {{"0,500"}, DecimalFound::kComma},  // no group of thousands starts with 0
+      {{"\xE2\x88\x92" "0,5"}, DecimalFound::kComma},
+      {{"5.000E\xE2\x88\x92" "01"}, DecimalFound::kPoint},
+      {{"\xE2\x88\x92" "2.500", "10"}, DecimalFound::kUnclear},
+      {{"1234.567"}, DecimalFound::kPoint},  // four digits before: no group of thousands
   };
   for (const Case& c : cases) {
     DecimalVotes votes = {0, 0, 0, 0};

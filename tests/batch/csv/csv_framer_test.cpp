@@ -120,6 +120,45 @@ TEST(CsvFramer, Utf16RefusedAfterAUtf8MarkToo) {
   EXPECT_EQ(Frame("\xEF\xBB", 1), "1/1:\xEF\xBB|");  // too short to be a mark: text
 }
 
+// R's fileEncoding = "UTF-16LE" writes no mark: its zero bytes tell it.
+TEST(CsvFramer, Utf16WithoutAMarkIsNamed) {
+  for (const std::string& start : {std::string("k\0a\0", 4), std::string("\0k\0a", 4), std::string("\"\0", 2)})
+    for (size_t piece : {size_t{1}, size_t{4}})
+      EXPECT_EQ(Frame(start + "\n", piece).rfind("error: the file looks like UTF-16 text without a byte-order mark", 0), 0u)
+          << piece;
+  for (const std::string& text : {std::string("k"), std::string("\0\0,\0", 4), std::string("ka\0", 3),
+                                  std::string("\xFF\0\0\0", 4)})
+    for (size_t piece : {size_t{1}, size_t{4}})
+      EXPECT_EQ(Frame(text, piece).substr(0, 4), "1/1:") << "not UTF-16, in pieces of " << piece;
+}
+
+// A block of plain lines ends before an empty line, wherever it lies in the
+// sixteen bytes scanned at once: an empty line may head a block of its own.
+TEST(CsvFramer, PlainBlocksEndBeforeAnEmptyLine) {
+  for (size_t width = 1; width < 40; ++width) {
+    Pieces p;
+    p.data = "kappa,tempt\n" + std::string(width - 1, '1') + "\n\n1,2\n";
+    CsvFramer f;
+    StartFraming(&f, {Read, &p}, CsvDialect::kDetect);
+    FramedRow row;
+    std::string reason;
+    std::string_view block;
+    ASSERT_EQ(NextRow(&f, &row, true, &reason), FrameStep::kRow);
+    if (width > 1) {
+      ASSERT_EQ(NextPlainRows(&f, 1000, &block), 1) << width;
+      EXPECT_EQ(block.size(), width) << width;
+    } else {  // two empty lines, the first at once
+      ASSERT_EQ(NextPlainRows(&f, 1000, &block), 0);
+      ASSERT_EQ(NextRow(&f, &row, true, &reason), FrameStep::kRow);
+      EXPECT_EQ(row.text, "");
+    }
+    ASSERT_EQ(NextRow(&f, &row, true, &reason), FrameStep::kRow);
+    EXPECT_EQ(row.text, "") << width;
+    EXPECT_EQ(NextPlainRows(&f, 1000, &block), 1) << width;
+    EXPECT_EQ(block, "1,2\n");
+  }
+}
+
 // Blocks of plain lines, where offered, are the rows one by one would be.
 TEST(CsvFramer, PlainBlocksAreTheSameRows) {
   Pieces p;

@@ -56,14 +56,17 @@ TEST(ProgramOptions, OutputHelpVersionAndVerbose) {
 
 TEST(ProgramOptions, TheTablesColumnsDecimalsAndKindColumn) {
   const ProgramOptions o =
-      Parse({"--kappa", " Kappa (fitted) ", "--tempt", "5", "--decimal", "comma", "--t50-kind", "--csv", "f"});
+      Parse({"--kappa", " Kappa (fitted) ", "--tempt", "5", "--decimal", "comma", "--t50-kind", "--t50-header",
+             "T50 (h)", "--csv", "f"});
   ASSERT_TRUE(o.usageError.empty()) << o.usageError;
   EXPECT_EQ(o.table.kappa.name, "Kappa (fitted)");
   EXPECT_EQ(o.table.tempt.number, 5);
   EXPECT_TRUE(o.table.tempt.name.empty());
   EXPECT_EQ(o.table.decimal, DecimalMark::kComma);
   EXPECT_TRUE(o.table.kindColumn);
+  EXPECT_EQ(o.table.t50Header, "T50 (h)");
   const ProgramOptions d = Parse({"--csv", "f"});
+  EXPECT_EQ(d.table.t50Header, "t50");
   EXPECT_TRUE(d.table.kappa.byDefault && d.table.tempt.byDefault);
   EXPECT_EQ(d.table.decimal, DecimalMark::kDetect);
   EXPECT_FALSE(d.table.kindColumn);
@@ -83,6 +86,9 @@ TEST(ProgramOptions, TheTablesColumnsDecimalsAndKindColumn) {
       {{"--tempt", "  "}, "--tempt needs a column: a header name, or a number from 1"},
       {{"--decimal", "Comma"}, "--decimal is comma or point"},
       {{"--decimal"}, "--decimal is comma or point"},
+      {{"--t50-header"}, "--t50-header needs a name for the t50 column, on one line"},
+      {{"--t50-header", " "}, "--t50-header needs a name for the t50 column, on one line"},
+      {{"--t50-header", "a\nb"}, "--t50-header needs a name for the t50 column, on one line"},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.args).usageError, c.error) << c.args[0];
 }
