@@ -55,7 +55,8 @@ CASES = [
     Case("gnumeric_de.csv", "Gnumeric", "HDDDD", decimal=",", read={"locale": "de_DE"}),
     Case("gnumeric_preserve_minus.csv", "Gnumeric", "HDDDD"),
     # Miller: new header blocks after blank lines, one without kappa; semicolons.
-    Case("miller_blocks.csv", "Miller", "HDDBHDBHXBHD", status=1, rows=MILLER_ROWS),
+    # Miller reads its header blocks back in its format csvlite.
+    Case("miller_blocks.csv", "Miller", "HDDBHDBHXBHD", status=1, rows=MILLER_ROWS, read={"format": "--icsvlite"}),
     Case("miller_semicolon.csv", "Miller", "HDDDD", separator=";", read={"ifs": "semicolon"}),
     Case("miller.csv", "Miller", "HDDDD"),
 ]

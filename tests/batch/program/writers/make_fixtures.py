@@ -85,10 +85,10 @@ def run(command, environment):
                    stderr=subprocess.DEVNULL)
 
 
-def pairs_t50(program, rows):
+def pairs_t50(command, rows):
     """T50 as the program's pairs mode writes it, for each (kappa, tempt)."""
     args = [str(x) for _, k, t in rows if k is not None for x in (k, t)]
-    lines = subprocess.run([program] + args, capture_output=True, text=True, check=True).stdout.splitlines()
+    lines = subprocess.run(command + args, capture_output=True, text=True, check=True).stdout.splitlines()
     table = lines[lines.index(next(l for l in lines if l.split()[:3] == ["kappa", "tempt", "T50"])) + 1:]
     return [l.split()[2] for l in table[:len(args) // 2]]
 
@@ -118,7 +118,7 @@ def main(program, out):
         write_miller(out, work)
     for case in CASES:
         if case.status != 2:
-            (out / case.expected).write_bytes(expected(case, out / case.name, pairs_t50(program, case.rows)))
+            (out / case.expected).write_bytes(expected(case, out / case.name, pairs_t50([program], case.rows)))
 
 
 if __name__ == "__main__":
