@@ -5,6 +5,7 @@ each program meant them, not from the batch's reading of the file:
 make_fixtures.py NATIVE_PROGRAM [OUTPUT_DIR]. The T50s come from the
 program's pairs mode. German Gnumeric needs a de_DE locale: it is made in a
 directory of its own (the package locales has its sources)."""
+import gzip
 import os
 import pathlib
 import subprocess
@@ -46,7 +47,12 @@ def write_gnumeric(out, work):
     c = {"LC_ALL": "C.UTF-8"}
     run(["ssconvert", sheet, book], c)
     run(["ssconvert", book, out / "gnumeric_en.csv"], c)
-    run(["ssconvert", "-T", "Gnumeric_stf:stf_assistant", "-O", "format=preserve", book,
+    # The format "preserve" writes cells as shown, with the minus sign U+2212;
+    # S-002's kappa in a scientific format shows it in an exponent too.
+    scientific = work / "scientific.gnumeric"
+    scientific.write_bytes(gzip.compress(gzip.decompress(book.read_bytes()).replace(
+        b'<gnm:Cell Row="2" Col="1" ValueType="40">', b'<gnm:Cell Row="2" Col="1" ValueType="40" ValueFormat="0.000E+00">')))
+    run(["ssconvert", "-T", "Gnumeric_stf:stf_assistant", "-O", "format=preserve", scientific,
          out / "gnumeric_preserve_minus.csv"], c)
     run(["ssconvert", book, out / "gnumeric_de.csv"], german_locale(work))
 
