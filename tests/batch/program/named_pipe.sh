@@ -29,14 +29,15 @@ start_reader() {
   pid=$!
   if [ -n "$runner" ]; then
     local _
-    for _ in $(seq 300); do
+    for _ in $(seq 600); do
       leftover >/dev/null && break
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
   fi
   sleep 0.5
-  kill -0 "$pid" 2>/dev/null || fail "the run ended before its pipe had a writer: $(cat "$work/err")"
+  kill -0 "$pid" 2>/dev/null || { fail "the run ended before its pipe had a writer: $(cat "$work/err")"; return 1; }
+  [ -z "$runner" ] || leftover >/dev/null || { fail "no temporary file: the run never came to its input"; return 1; }
 }
 
 set -m  # the run in a process group of its own, signalled as a terminal does
@@ -53,8 +54,16 @@ cmp -s "$work/expected" "$work/results.csv" || { fail "a writer that opens late:
 expect_in err "computed 4 rows, 0 bad"
 if leftover >/dev/null; then fail "a writer that opens late: a temporary file stayed"; fi
 
-start_reader
-kill -INT -- -"$pid" 2>/dev/null
+# Under Wine, a Ctrl-C before the program has set up its handler is lost:
+# only sent once it has come to its input.
+if start_reader; then
+  kill -INT -- -"$pid" 2>/dev/null
+  for _ in $(seq 600); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+fi
+kill -0 "$pid" 2>/dev/null && { fail "Ctrl-C before any row: the run goes on waiting"; kill -KILL -- -"$pid"; }
 wait "$pid"
 status=$?
 [ "$status" = 130 ] || { fail "Ctrl-C before any row: exit $status, not 130"; cat "$work/err"; }
