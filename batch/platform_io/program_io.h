@@ -31,6 +31,8 @@ struct InputFile {
 
 // Opens a file by its UTF-8 name for reading, "-" for standard input.
 // Refused, with the reason: missing, a directory, a device, no permission.
+// A named pipe is read once its writer has opened it: the wait is in the open
+// natively, and in the first read on Windows (Wine opens a FIFO at once).
 bool OpenInput(const std::string& name, InputFile* file, std::string* reason);
 long long ReadInput(void* file, char* buffer, size_t size, std::string* reason);
 // The size of a regular file; -1 for a pipe or standard input from a terminal.

@@ -91,7 +91,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv,
 bool OpenInput(const std::string& name, InputFile* file, std::string* reason) {
   int fd = 0;
   if (name != "-") {
-    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    do fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR && interrupts == 0);
+    // Ctrl-C while a named pipe waits for its writer: opened without the
+    // wait, so that the run ends as interrupted, as at any other moment.
+    if (fd < 0 && errno == EINTR) fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
       *reason = Reason(errno);
       return false;

@@ -141,6 +141,18 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return args;
 }
 
+namespace {
+
+// A pipe opened by name that has given no byte yet. Wine opens a Unix FIFO
+// without waiting for its writer, and reads it as ended until one has opened
+// it: the read waits for the first byte instead, as the open does natively.
+// A writer that opens it and closes it again without a byte looks just the
+// same, and is waited past too (Ctrl-C ends the wait).
+HANDLE pipe_awaiting_writer = nullptr;
+const DWORD kWriterPollMilliseconds = 20;
+
+}  // namespace
+
 bool OpenInput(const std::string& name, InputFile* file, std::string* reason) {
   if (name == "-") {
     const HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
@@ -177,11 +189,13 @@ bool OpenInput(const std::string& name, InputFile* file, std::string* reason) {
                  "is not (LANG and LC_* unset, POSIX, or a locale not generated): run with LC_ALL=C.UTF-8";
     return false;
   }
-  if (GetFileType(h) != FILE_TYPE_DISK && GetFileType(h) != FILE_TYPE_PIPE) {
+  const DWORD type = GetFileType(h);
+  if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) {
     CloseHandle(h);
     *reason = "a device, not a file";
     return false;
   }
+  pipe_awaiting_writer = type == FILE_TYPE_PIPE ? h : nullptr;
   file->handle = h;
   file->standardInput = false;
   return true;
@@ -190,7 +204,15 @@ bool OpenInput(const std::string& name, InputFile* file, std::string* reason) {
 long long ReadInput(void* handle, char* buffer, size_t size, std::string* reason) {
   DWORD n = 0;
   const DWORD want = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-  if (ReadFile(static_cast<HANDLE>(handle), buffer, want, &n, nullptr)) return n;
+  for (;;) {
+    if (!ReadFile(static_cast<HANDLE>(handle), buffer, want, &n, nullptr)) break;
+    if (handle != pipe_awaiting_writer) return n;
+    if (n > 0) {
+      pipe_awaiting_writer = nullptr;
+      return n;
+    }
+    Sleep(kWriterPollMilliseconds);
+  }
   const DWORD error = GetLastError();
   if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;  // the writer has finished
   *reason = Reason(error);

@@ -8,7 +8,10 @@ KQA_BUILD_PACKAGES=(cmake make g++ git libgtest-dev googletest g++-mingw-w64-i68
 # clang's sanitizer runtime follows the default clang.
 KQA_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # LibreOffice's Python bridge drives Calc in the tests of the workbook and the extension.
-KQA_TEST_PACKAGES=(valgrind shellcheck python3 libreoffice-calc-nogui python3-uno)
+# R, pandas, Gnumeric and Miller read back the batch's answers to the tables
+# they wrote; locales has the sources of the German locale Gnumeric runs in.
+KQA_TEST_PACKAGES=(valgrind shellcheck python3 libreoffice-calc-nogui python3-uno
+  r-base-core python3-pandas gnumeric miller locales)
 # Debian's source tools and zlib for the workbook library, zip, signing;
 # LibreOffice's SDK for the Calc extension.
 KQA_RELEASE_PACKAGES=(dpkg-dev zlib1g-dev zip osslsigncode openssl libreoffice-dev)
