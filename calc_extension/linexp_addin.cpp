@@ -16,6 +16,7 @@
 #include <org/kqa/tessarolind/XLinExpT50.hpp>
 
 #include "model/linexp.h"
+#include "calc_extension/wizard_texts.h"
 #include "registration_texts.h"
 
 namespace {
@@ -30,6 +31,8 @@ constexpr char kCalcCategory[] = "Add-In";
 // The method of XLinExpT50: Calc's programmatic name of the function.
 constexpr char kMethodName[] = "linExpT50";
 constexpr int kArgumentCount = sizeof kArgumentNames / sizeof kArgumentNames[0];
+static_assert(sizeof kWizardArgumentHelp / sizeof kWizardArgumentHelp[0] == kArgumentCount,
+              "one help text for each argument");
 
 OUString Ascii(const char* text) { return OUString::createFromAscii(text); }
 
@@ -89,8 +92,8 @@ class LinExpAddIn
     return LinExpT50Table(kappa, tempt);
   }
 
-  // XAddIn: the function's names and texts, in every language those of the
-  // registration.
+  // XAddIn: the function's names, in every language those of the
+  // registration, and the wizard's help.
   OUString SAL_CALL getProgrammaticFuntionName(const OUString& display) override {
     return display.equalsIgnoreAsciiCaseAscii(kFunctionName) ? Ascii(kMethodName) : OUString();
   }
@@ -98,7 +101,7 @@ class LinExpAddIn
     return IsOurFunction(programmatic) ? Ascii(kFunctionName) : OUString();
   }
   OUString SAL_CALL getFunctionDescription(const OUString& programmatic) override {
-    return IsOurFunction(programmatic) ? Ascii(kFunctionHelp) : OUString();
+    return IsOurFunction(programmatic) ? Ascii(kWizardFunctionHelp) : OUString();
   }
   OUString SAL_CALL getDisplayArgumentName(const OUString& programmatic, sal_Int32 argument) override {
     return IsOurFunction(programmatic) && argument >= 0 && argument < kArgumentCount
@@ -107,7 +110,7 @@ class LinExpAddIn
   }
   OUString SAL_CALL getArgumentDescription(const OUString& programmatic, sal_Int32 argument) override {
     return IsOurFunction(programmatic) && argument >= 0 && argument < kArgumentCount
-               ? Ascii(kArgumentHelp[argument])
+               ? Ascii(kWizardArgumentHelp[argument])
                : OUString();
   }
   OUString SAL_CALL getProgrammaticCategoryName(const OUString& programmatic) override {
