@@ -4,9 +4,11 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
     check_calc_extension.py results OXT BITS CASES.csv
         =LINEXPT50(A;B) for the check workbook's cases, pairs on and past both
         thresholds and a few thousand random pairs, both signs of tempt: every
-        value, after a hard recalculation too, bit for bit the native build's
-        LinExpT50 (BITS: linexp_t50_bits); what Calc makes of an infinite
-        result and of arguments that are no numbers.
+        value, after a hard recalculation too, and in one array formula over
+        all rows, bit for bit the native build's LinExpT50 (BITS:
+        linexp_t50_bits); what Calc makes of an infinite result and of
+        arguments that are no numbers; ranges in SUMPRODUCT and other
+        functions that take arrays, in plain cells: a result for every row.
     check_calc_extension.py texts OXT TEXTS.json
         the function wizard's texts, read back from Calc's function
         descriptions, are the registration's; a sheet saved in Excel 97's
@@ -14,11 +16,14 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
         compatibility name), and read back it computes again.
     check_calc_extension.py removed OXT
         after unopkg remove, LINEXPT50 is #NAME? and gone from the wizard.
-    check_calc_extension.py workbook OXT ZIP
-        the release's check workbook in Calc with the extension: the stored
+    check_calc_extension.py workbook OXT ZIP CASES.csv CALC_CHECK.xlsx
+        the release's check workbook in Calc with the extension: as opened,
+        its verdict says that the check has not run; the stored
         _xll.LinExpT50 calls stay unbound (#NAME?); the extension's own
-        results for its rows agree with the stored ones to a relative 1e-14;
-        shows the verdict lines as Calc computes them.
+        results for its rows agree with the stored ones to a relative 1e-14.
+        The check workbook for Calc: as opened, not run; after Calc's hard
+        recalculation (Ctrl+Shift+F9) every row agrees; without the extension
+        it says that LINEXPT50 gives no numbers.
 """
 
 import json
@@ -173,7 +178,15 @@ def inside_results(work, oxt, pairs_file, expected_file):
         right_again = check_results_column(sheet, pairs, expected, "after a hard recalculation")
         print(f"{right} of {len(pairs)} results the native bits as entered, {right_again} after a "
               f"hard recalculation ({sum(not math.isfinite(x) for x in expected)} not finite: #NUM!)")
+        # The same rows in one array formula: each cell its row's result.
+        sheet.getCellRangeByPosition(2, 0, 2, len(pairs) - 1).setArrayFormula(
+            f"={FUNCTION}(A1:A{len(pairs)};B1:B{len(pairs)})")
+        right_array = check_results_column(sheet, pairs, expected, "in one array formula")
+        print(f"{right_array} of {len(pairs)} results the native bits in one array formula")
         check_arguments(document.Sheets.getByIndex(0))
+        document.close(True)
+        document = office.new_sheet()
+        check_arrays(document.Sheets.getByIndex(0), document)
         document.close(True)
     finally:
         office.close()
@@ -204,6 +217,85 @@ def check_arguments(sheet):
             other = sheet.getCellByPosition(column + 1, row)
             if other.getError() != 0 or bits(cell.getValue()) != bits(other.getValue()):
                 fail(f"{formula} is {cell.getValue()!r}, {same_as} {other.getValue()!r}")
+
+
+# Rows 1 to 3 of kappa and tempt for the array cases; LINEXPT50 of each row
+# filled down in column C, its sum in C4.
+ARRAY_ROWS = ((2.0, 10.0), (0.5, 3.0), (-1.5, 0.25))
+ERR_ILLEGAL_ARGUMENT, ERR_PARAMETER_LIST = 502, 504
+
+
+def check_arrays(sheet, document):
+    """Ranges as arguments. Where Calc's functions take arrays (SUMPRODUCT,
+    SUM, MAX, ...) each cell of the ranges gives a result, in any row of a
+    plain cell: never the one row that implicit intersection would pick.
+    Shapes that do not pair up, and errors in a range, are errors. The
+    limits that Calc sets and docs/libreoffice.md states: a text in a range
+    counts as 0, as Calc hands tables of numbers over; a range in a plain
+    cell shows the first result."""
+    rows = len(ARRAY_ROWS)
+    sheet.getCellRangeByPosition(0, 0, 1, rows - 1).setDataArray(ARRAY_ROWS)
+    for r in range(rows):
+        sheet.getCellByPosition(2, r).setFormula(f"={FUNCTION}(A{r + 1};B{r + 1})")
+        sheet.getCellByPosition(3, r).setFormula(f"={FUNCTION}(A{r + 1};10)")
+    sheet.getCellByPosition(2, rows).setFormula(f"=SUM(C1:C{rows})")
+    sheet.getCellByPosition(3, rows).setFormula(f"=SUM(D1:D{rows})")
+    # Row 10: a text, row 11 an error, row 12 tempt 1E308 (an infinite result).
+    sheet.getCellRangeByName("A10").setString("kappa")
+    sheet.getCellRangeByName("B10").setValue(1.0)
+    sheet.getCellRangeByName("A11").setFormula("=1/0")
+    sheet.getCellRangeByName("B11").setValue(1.0)
+    sheet.getCellRangeByName("A12").setValue(1.0)
+    sheet.getCellRangeByName("B12").setValue(1e308)
+    document.calculateAll()
+    each = [sheet.getCellByPosition(2, r).getValue() for r in range(rows)]
+    total = sheet.getCellByPosition(2, rows).getValue()
+    total_tempt_10 = sheet.getCellByPosition(3, rows).getValue()
+    ranges = f"A1:A{rows};B1:B{rows}"
+    # (formula, the value it must give or None, the error it must give)
+    cases = [
+        (f"=SUMPRODUCT({FUNCTION}({ranges}))", total, 0),
+        (f"=SUMPRODUCT({FUNCTION}({ranges})*1)", total, 0),
+        (f"=SUMPRODUCT({FUNCTION}(A1:A{rows};10))", total_tempt_10, 0),
+        (f"=SUMPRODUCT({FUNCTION}({{2;0.5;-1.5}};{{10;3;0.25}}))", total, 0),
+        (f"=SUM({FUNCTION}({ranges}))", total, 0),
+        (f"=MAX({FUNCTION}({ranges}))", max(each), 0),
+        (f"=MIN({FUNCTION}({ranges}))", min(each), 0),
+        (f"=INDEX({FUNCTION}({ranges});2;1)", each[1], 0),
+        (f"=SUMPRODUCT({FUNCTION}(A1:A2;B1:B{rows}))", None, ERR_ILLEGAL_ARGUMENT),
+        (f"=SUMPRODUCT({FUNCTION}(A1:B1;A1:A2))", None, ERR_ILLEGAL_ARGUMENT),
+        ("=SUMPRODUCT(LINEXPT50(A11:A11;B11:B11))", None, ERR_PARAMETER_LIST),
+        ("=SUMPRODUCT(LINEXPT50(A12:A12;B12:B12))", None, ERR_NUM),
+        # Limits: a text counts as 0; a range in a plain cell shows its first result.
+        ("=SUMPRODUCT(LINEXPT50(A10:A10;B10:B10))", "=LINEXPT50(0;1)", 0),
+        (f"={FUNCTION}({ranges})", each[0], 0),
+    ]
+    # Every case in a row of the data and in a row below it, a column each:
+    # implicit intersection would give another row's result, or #VALUE!, there.
+    placed = []
+    for i, (formula, want, error) in enumerate(cases):
+        for row in (i % rows, 20):
+            cell = sheet.getCellByPosition(5 + i, row)
+            cell.setFormula(formula)
+            placed.append((cell, formula, want, error, i))
+        if isinstance(want, str):
+            sheet.getCellByPosition(5 + i, 30).setFormula(want)
+    document.calculateAll()
+    right = 0
+    for cell, formula, want, error, i in placed:
+        where = f"{formula} in row {cell.getCellAddress().Row + 1}"
+        if cell.getError() != error:
+            fail(f"{where} gives error {cell.getError()} ({cell.getString()}), not {error}")
+            continue
+        if isinstance(want, str):
+            want = sheet.getCellByPosition(5 + i, 30).getValue()
+        if error == 0 and bits(cell.getValue()) != bits(want):
+            fail(f"{where} is {cell.getValue()!r}, not {want!r}")
+            continue
+        right += 1
+    # The issue's figure: 24.77... + 3.438... as SUM of the column gives it.
+    print(f"arrays: {right} of {len(placed)} placings right; SUMPRODUCT of rows 1 to {rows} is "
+          f"{total!r}, as SUM of the filled-down column")
 
 
 def inside_texts(work, oxt, texts_file):
@@ -306,13 +398,32 @@ VERDICT_CELLS = ((0, 0), (0, 1))
 FIRST_CASE_ROW = 5
 
 
-def inside_workbook(work, oxt, workbook, cases):
+def saved_verdict_says_not_run(sheet, key, what):
+    """A1 and A2 as opened, before any calculation: no claim of agreement."""
+    first = sheet.getCellByPosition(0, 0).getString()
+    second = sheet.getCellByPosition(0, 1).getString()
+    if not first.startswith("Not checked yet") or key not in first or "agree" in first + second:
+        fail(f"{what}, as opened: A1 reads {first!r} and A2 {second!r}; they should say that the "
+             f"check has not run and name {key}")
+    else:
+        print(f"{what}, as opened: A1: {first}")
+
+
+def hard_recalculation(office, document):
+    """What Ctrl+Shift+F9 does: calculateAll is the same hard recalculation.
+    (Its command .uno:CalculateHard through a hidden frame ends a headless
+    LibreOffice 7.4.)"""
+    document.calculateAll()
+
+
+def inside_workbook(work, oxt, workbook, cases, calc_check):
     install(work, oxt)
     office = calc_office.Office(work, "profile")
     try:
         document = office.open(workbook)
-        document.calculateAll()
         sheet = document.Sheets.getByName("Check")
+        saved_verdict_says_not_run(sheet, "Ctrl+Alt+F9", "the Excel check workbook")
+        hard_recalculation(office, document)
         rows = range(FIRST_CASE_ROW, FIRST_CASE_ROW + cases)
         pairs = [(sheet.getCellByPosition(0, r).getValue(), sheet.getCellByPosition(1, r).getValue())
                  for r in rows]
@@ -325,8 +436,10 @@ def inside_workbook(work, oxt, workbook, cases):
             fail(f"{len(bound)} stored calls are no longer #NAME? (the first: "
                  f"{bound[0].getFormula()} = {bound[0].getString()}): LibreOffice binds them now; "
                  f"docs/libreoffice.md and this test say it does not")
-        for column, row in VERDICT_CELLS:
-            print(f"verdict {chr(65 + column)}{row + 1}: {sheet.getCellByPosition(column, row).getString()}")
+        first = sheet.getCellByPosition(0, 0).getString()
+        if not first.startswith("LinExpT50 gives no numbers here") or "LibreOffice" not in first:
+            fail(f"the Excel check workbook recalculated in Calc: A1 reads {first!r}")
+        print(f"the Excel check workbook recalculated in Calc: A1: {first}")
         document.close(True)
 
         # The extension's results for the same rows, in a sheet of their own.
@@ -342,6 +455,40 @@ def inside_workbook(work, oxt, workbook, cases):
             same += isinstance(value, float) and bits(value) == bits(module)
         print(f"the extension agrees with the module's stored results for all {cases} rows to a "
               f"relative 1e-14; {same} of {cases} to the last bit")
+        document.close(True)
+
+        # The check made for Calc: it binds, and judges.
+        document = office.open(calc_check)
+        if not document.isReadonly():
+            fail("Calc opened its check workbook for editing, not read-only as it recommends")
+        sheet = document.Sheets.getByName("Check")
+        saved_verdict_says_not_run(sheet, "Ctrl+Shift+F9", "the Calc check workbook")
+        hard_recalculation(office, document)
+        first = sheet.getCellByPosition(0, 0).getString()
+        second = sheet.getCellByPosition(0, 1).getString()
+        if not first.startswith("All rows agree: LinExpT50 computes here what the module computed"):
+            fail(f"the Calc check workbook after a hard recalculation: A1 reads {first!r}")
+        if not second.startswith(f"{same} of {cases} rows agree to the last bit"):
+            fail(f"the Calc check workbook: A2 reads {second!r}, not {same} of {cases} rows the same bits")
+        live = [sheet.getCellByPosition(2, r) for r in rows]
+        wrong = [c.getFormula() for c, v in zip(live, values)
+                 if c.getError() != 0 or bits(c.getValue()) != bits(v)]
+        if wrong:
+            fail(f"the Calc check workbook's calls compute other numbers than =LINEXPT50: {wrong[:3]}")
+        print(f"the Calc check workbook, C{FIRST_CASE_ROW + 1} {live[0].getFormula()}, after "
+              f"Ctrl+Shift+F9:\n  A1: {first}\n  A2: {second}")
+        document.close(True)
+    finally:
+        office.close()
+    # Without the extension the Calc check says why it has no numbers.
+    office = calc_office.Office(work, "bare")
+    try:
+        document = office.open(calc_check)
+        hard_recalculation(office, document)
+        first = document.Sheets.getByName("Check").getCellByPosition(0, 0).getString()
+        if not first.startswith("LINEXPT50 gives no numbers here: is the extension installed?"):
+            fail(f"the Calc check workbook without the extension: A1 reads {first!r}")
+        print(f"the Calc check workbook without the extension: A1: {first}")
         document.close(True)
     finally:
         office.close()
@@ -371,13 +518,14 @@ def outside(mode, arguments):
         expected = native_results(bits_program, [(2.0, 10.0)])[0]
         return calc_office.run_as_plain_user(here, ["removed", "ext.oxt", repr(expected)], {"ext.oxt": oxt})
     if mode == "workbook":
-        oxt, zip_path, cases_csv = arguments
+        oxt, zip_path, cases_csv, calc_check = arguments
         with tempfile.TemporaryDirectory() as scratch:
             with zipfile.ZipFile(zip_path) as z:
                 workbook = z.extract("KQATessarolind-check.xlsx", scratch)
             cases = len(check_case_pairs(cases_csv))
-            return calc_office.run_as_plain_user(here, ["workbook", "ext.oxt", "check.xlsx", str(cases)],
-                                                 {"ext.oxt": oxt, "check.xlsx": workbook})
+            return calc_office.run_as_plain_user(
+                here, ["workbook", "ext.oxt", "check.xlsx", str(cases), "calc-check.xlsx"],
+                {"ext.oxt": oxt, "check.xlsx": workbook, "calc-check.xlsx": calc_check})
     print(__doc__)
     return 2
 
@@ -392,7 +540,8 @@ def inside(work, mode, arguments):
         elif mode == "removed":
             inside_removed(work, paths(arguments[:1])[0], float(arguments[1]))
         elif mode == "workbook":
-            inside_workbook(work, *paths(arguments[:2]), int(arguments[2]))
+            inside_workbook(work, *paths(arguments[:2]), int(arguments[2]),
+                            paths(arguments[3:])[0])
     except Exception as e:  # LibreOffice's own exceptions among them
         fail(f"{type(e).__name__}: {e}")
     print(f"{len(failures)} failures" if failures else "all checks passed")
