@@ -14,8 +14,12 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
         descriptions, are the registration's; a sheet saved in Excel 97's
         format names the call by the registration's function text (the
         compatibility name), and read back it computes again.
-    check_calc_extension.py removed OXT
+    check_calc_extension.py removed OXT BITS
         after unopkg remove, LINEXPT50 is #NAME? and gone from the wizard.
+    check_calc_extension.py first_install OXT BITS
+        a profile that LibreOffice has never started in, by the guide's steps
+        (the command that sets it up, unopkg add): LINEXPT50 computes at the
+        first start and after; added before any start, it is dropped.
     check_calc_extension.py workbook OXT ZIP CASES.csv CALC_CHECK.xlsx
         the release's check workbook in Calc with the extension: as opened,
         its verdict says that the check has not run; the stored
@@ -31,6 +35,7 @@ import math
 import os
 import pathlib
 import random
+import re
 import struct
 import subprocess
 import sys
@@ -121,15 +126,15 @@ def native_results(bits_program, pairs):
     return results
 
 
-def install(work, oxt):
-    """A profile as a user's: made by a first start (an extension added to a
-    profile that LibreOffice has never started in is dropped at its first
-    start), then the extension added as a user adds it."""
-    calc_office.Office(work, "profile").close()
-    calc_office.unopkg(work, "profile", "add", "--suppress-license", oxt)
-    listed = calc_office.unopkg(work, "profile", "list")
+def install(work, oxt, profile="profile"):
+    """The guide's steps on a profile that LibreOffice has never started in:
+    the command that sets it up, then the extension added as a user adds it."""
+    calc_office.set_up_profile(work, profile)
+    calc_office.unopkg(work, profile, "add", "--suppress-license", oxt)
+    listed = calc_office.unopkg(work, profile, "list")
     if EXTENSION_ID not in listed:
         fail(f"unopkg list does not show {EXTENSION_ID} after unopkg add:\n{listed}")
+    return listed
 
 
 def fill(sheet, pairs, formulas):
@@ -301,7 +306,16 @@ def check_arrays(sheet, document):
 def inside_texts(work, oxt, texts_file):
     with open(texts_file, encoding="utf-8") as f:
         texts = json.load(f)
-    install(work, oxt)
+    listed = install(work, oxt)
+    # What the Extension Manager shows, as unopkg list reads it from the .oxt.
+    with zipfile.ZipFile(oxt) as z:
+        version = re.search(rb'<version value="([^"]+)"', z.read("description.xml")).group(1).decode()
+        description = z.read("description-en.txt").decode("utf-8").strip()
+    for field, want in (("Version", version), ("Description", description)):
+        shown = listed_field(listed, field)
+        if shown != want:
+            fail(f"unopkg list shows the {field.lower()} {shown!r}, not {want!r}")
+    print(f"the Extension Manager's entry: version {version}, description {description[:60]!r}...")
     office = calc_office.Office(work, "profile")
     try:
         entries = function_entries(office, FUNCTION)
@@ -365,6 +379,51 @@ def formula_result(office, formula):
         return cell.getValue(), cell.getError(), cell.getString()
     finally:
         document.close(True)
+
+
+def listed_field(listed, field):
+    """A field of the extension's entry in what unopkg list says, or None."""
+    match = re.search(rf"^Identifier: {re.escape(EXTENSION_ID)}\n(?:  .*\n)*?  {field}: (.*)$",
+                      listed, re.MULTILINE)
+    return match.group(1) if match else None
+
+
+def registered(listed):
+    return listed_field(listed, "is registered") == "yes"
+
+
+def inside_first_install(work, oxt, expected):
+    """A never-started profile gets a working function by the guide's steps;
+    without its first step, LibreOffice's first start drops the registration
+    that unopkg list showed as done (the fault the step avoids)."""
+    listed = install(work, oxt, "guided")
+    for when in ("at the first start", "at the second start"):
+        office = calc_office.Office(work, "guided")
+        try:
+            value, error, shown = formula_result(office, f"={FUNCTION}(2;10)")
+            if error != 0 or bits(value) != bits(expected):
+                fail(f"by the guide's steps, {when}: ={FUNCTION}(2;10) shows {shown!r} (error {error})")
+        finally:
+            office.close()
+    listed = calc_office.unopkg(work, "guided", "list")
+    if not registered(listed):
+        fail(f"by the guide's steps, unopkg list says:\n{listed}")
+    print(f"by the guide's steps: ={FUNCTION}(2;10) is {value!r} at the first and second start")
+
+    calc_office.unopkg(work, "unguided", "add", "--suppress-license", oxt)
+    before = registered(calc_office.unopkg(work, "unguided", "list"))
+    office = calc_office.Office(work, "unguided")
+    try:
+        _, error, shown = formula_result(office, f"={FUNCTION}(2;10)")
+    finally:
+        office.close()
+    after = registered(calc_office.unopkg(work, "unguided", "list"))
+    if (before, after, error) != (True, False, ERR_NAME):
+        fail(f"added before the first start: unopkg list said registered {before}, after the start "
+             f"{after}; the function shows {shown!r}. LibreOffice keeps the registration now: "
+             f"docs/libreoffice.md and this test say it drops it")
+    else:
+        print(f"added before the first start: registered yes, then no; the function shows {shown}")
 
 
 def inside_removed(work, oxt, expected):
@@ -513,6 +572,11 @@ def outside(mode, arguments):
         oxt, texts = arguments
         return calc_office.run_as_plain_user(here, ["texts", "ext.oxt", "texts.json"],
                                              {"ext.oxt": oxt, "texts.json": texts})
+    if mode == "first_install":
+        oxt, bits_program = arguments
+        expected = native_results(bits_program, [(2.0, 10.0)])[0]
+        return calc_office.run_as_plain_user(here, ["first_install", "ext.oxt", repr(expected)],
+                                             {"ext.oxt": oxt})
     if mode == "removed":
         oxt, bits_program = arguments
         expected = native_results(bits_program, [(2.0, 10.0)])[0]
@@ -539,6 +603,8 @@ def inside(work, mode, arguments):
             inside_texts(work, *paths(arguments))
         elif mode == "removed":
             inside_removed(work, paths(arguments[:1])[0], float(arguments[1]))
+        elif mode == "first_install":
+            inside_first_install(work, paths(arguments[:1])[0], float(arguments[1]))
         elif mode == "workbook":
             inside_workbook(work, *paths(arguments[:2]), int(arguments[2]),
                             paths(arguments[3:])[0])
