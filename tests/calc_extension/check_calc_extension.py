@@ -16,6 +16,14 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
         compatibility name), and read back it computes again.
     check_calc_extension.py removed OXT BITS
         after unopkg remove, LINEXPT50 is #NAME? and gone from the wizard.
+    check_calc_extension.py files OXT BITS
+        =LINEXPT50(2;10) saved by Calc with the extension as .ods, .xlsx and
+        .xls: the name each file stores, what each shows read back with the
+        extension and without it, as opened and recalculated; an .xls saved
+        by a Calc without the extension, read back with it.
+    check_calc_extension.py library OXT GUIDE.md
+        the component's library carries no run path, and needs no newer
+        glibc than GUIDE.md states ("glibc 2.NN").
     check_calc_extension.py first_install OXT BITS
         a profile that LibreOffice has never started in, by the guide's steps
         (the command that sets it up, unopkg add): LINEXPT50 computes at the
@@ -553,6 +561,113 @@ def inside_workbook(work, oxt, workbook, cases, calc_check):
         office.close()
 
 
+# What a file stores for the call, read from its bytes: (format, filter,
+# file in the zip or None for a binary file, what it holds).
+FILE_FORMATS = (
+    ("ods", "calc8", "content.xml", b'table:formula="of:=ORG.KQA.TESSAROLIND.LINEXPT50ADDIN.LINEXPT50(2;10)"'),
+    ("xlsx", "Calc Office Open XML", "xl/worksheets/sheet1.xml",
+     b">ORG.KQA.TESSAROLIND.LINEXPT50ADDIN.LINEXPT50(2,10)</f>"),
+    ("xls", "MS Excel 97", None, b"LinExpT50"),
+)
+# What each shows read back without the extension, recalculated hard.
+WITHOUT_EXTENSION = {"ods": "#NAME?", "xlsx": "#NAME?", "xls": "#ADDIN?"}
+
+
+def saved_call(office, work, name, filter_name):
+    path = os.path.join(work, name)
+    document = office.new_sheet()
+    document.Sheets.getByIndex(0).getCellByPosition(0, 0).setFormula(f"={FUNCTION}(2;10)")
+    document.calculateAll()
+    document.storeToURL(pathlib.Path(path).as_uri(), office.properties(FilterName=filter_name))
+    document.close(True)
+    return path
+
+
+def read_back(office, path):
+    """A1 as opened and after a hard recalculation: (formula, shown, value) each."""
+    document = office.open(path)
+    try:
+        cell = document.Sheets.getByIndex(0).getCellByPosition(0, 0)
+        opened = (cell.getFormula(), cell.getString(), cell.getValue())
+        document.calculateAll()
+        return opened, (cell.getFormula(), cell.getString(), cell.getValue())
+    finally:
+        document.close(True)
+
+
+def inside_files(work, oxt, expected):
+    install(work, oxt)
+    office = calc_office.Office(work, "profile")
+    saved = {}
+    try:
+        for extension, filter_name, entry, stored in FILE_FORMATS:
+            path = saved_call(office, work, f"saved.{extension}", filter_name)
+            if entry:
+                with zipfile.ZipFile(path) as z:
+                    data = z.read(entry)
+            else:
+                with open(path, "rb") as f:
+                    data = f.read()
+            if stored not in data:
+                fail(f"the .{extension} file does not hold {stored!r}")
+            saved[extension] = path
+            _, (formula, shown, value) = read_back(office, path)
+            if bits(value) != bits(expected) or shown.startswith(("#", "Err")):
+                fail(f".{extension} read back with the extension: {formula} shows {shown!r}")
+            print(f".{extension}: stores {stored.decode()}; with the extension reads {formula}, shows {shown}")
+    finally:
+        office.close()
+    calc_office.set_up_profile(work, "bare")
+    office = calc_office.Office(work, "bare")
+    try:
+        for extension, path in saved.items():
+            (_, opened, _), (formula, shown, _) = read_back(office, path)
+            if shown != WITHOUT_EXTENSION[extension]:
+                fail(f".{extension} without the extension, recalculated: {formula} shows {shown!r}, "
+                     f"not {WITHOUT_EXTENSION[extension]}")
+            print(f".{extension} without the extension: shows {opened} as opened, {shown} "
+                  f"recalculated ({formula})")
+        # An .xls saved by a Calc without the extension loses the call for good.
+        resaved = os.path.join(work, "resaved.xls")
+        document = office.open(saved["xls"])
+        document.storeToURL(pathlib.Path(resaved).as_uri(), office.properties(FilterName="MS Excel 97"))
+        document.close(True)
+    finally:
+        office.close()
+    office = calc_office.Office(work, "profile")
+    try:
+        _, (formula, shown, _) = read_back(office, resaved)
+        if shown != "#MACRO?":
+            fail(f"an .xls saved without the extension, read back with it: {formula} shows {shown!r}, "
+                 f"not #MACRO? as docs/libreoffice.md says")
+        print(f"an .xls saved without the extension, read back with it: {formula} shows {shown}")
+    finally:
+        office.close()
+
+
+def check_library(oxt, guide):
+    with tempfile.TemporaryDirectory() as scratch:
+        with zipfile.ZipFile(oxt) as z:
+            library = z.extract("KQATessarolind.uno.so", scratch)
+        dynamic = subprocess.run(["readelf", "-d", library], capture_output=True, text=True,
+                                 check=True).stdout
+        symbols = subprocess.run(["objdump", "-T", library], capture_output=True, text=True,
+                                 check=True).stdout
+    paths = [line.strip() for line in dynamic.splitlines() if "(RPATH)" in line or "(RUNPATH)" in line]
+    if paths:
+        fail(f"the component's library carries a run path: {paths}")
+    needed = max((tuple(map(int, v.split("."))) for v in re.findall(r"GLIBC_(\d+\.\d+)\b", symbols)),
+                 default=None)
+    with open(guide, encoding="utf-8") as f:
+        stated = re.findall(r"glibc (\d+)\.(\d+)", f.read())
+    if not needed or {tuple(map(int, v)) for v in stated} != {needed}:
+        fail(f"the library needs glibc {needed}, {guide} states {stated}")
+    else:
+        print(f"no run path; glibc {needed[0]}.{needed[1]} needed, as {os.path.basename(guide)} states")
+    print(f"{len(failures)} failures" if failures else "all checks passed")
+    return 1 if failures else 0
+
+
 def outside(mode, arguments):
     here = os.path.abspath(__file__)
     if mode == "results":
@@ -572,6 +687,12 @@ def outside(mode, arguments):
         oxt, texts = arguments
         return calc_office.run_as_plain_user(here, ["texts", "ext.oxt", "texts.json"],
                                              {"ext.oxt": oxt, "texts.json": texts})
+    if mode == "files":
+        oxt, bits_program = arguments
+        expected = native_results(bits_program, [(2.0, 10.0)])[0]
+        return calc_office.run_as_plain_user(here, ["files", "ext.oxt", repr(expected)], {"ext.oxt": oxt})
+    if mode == "library":
+        return check_library(*arguments)
     if mode == "first_install":
         oxt, bits_program = arguments
         expected = native_results(bits_program, [(2.0, 10.0)])[0]
@@ -603,6 +724,8 @@ def inside(work, mode, arguments):
             inside_texts(work, *paths(arguments))
         elif mode == "removed":
             inside_removed(work, paths(arguments[:1])[0], float(arguments[1]))
+        elif mode == "files":
+            inside_files(work, paths(arguments[:1])[0], float(arguments[1]))
         elif mode == "first_install":
             inside_first_install(work, paths(arguments[:1])[0], float(arguments[1]))
         elif mode == "workbook":
