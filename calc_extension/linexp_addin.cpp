@@ -1,9 +1,11 @@
 // The Calc add-in: LinExpT50 as a worksheet function of LibreOffice Calc,
 // computed by the module's own search in its own arithmetic. Calc finds the
 // function through css.sheet.XAddIn and calls linExpT50 by name through its
-// interface. The compatibility name is the function's name in Excel 97
-// files (.xls), which Calc writes and reads; Calc does not look at it for
-// .xlsx files.
+// interface. Calc names the function in files, and looks a stored name up,
+// as the service name and the method, "_xll.linExpT50" in capitals: Excel's
+// spelling of an add-in's call in an .xlsx, so Calc binds the calls that
+// Excel stored.
+// The compatibility name is the function's name in Excel 97 files (.xls).
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/lang/XServiceName.hpp>
@@ -39,8 +41,9 @@ OUString Ascii(const char* text) { return OUString::createFromAscii(text); }
 OUString ImplementationName() { return Ascii(KQA_ADDIN_IMPLEMENTATION); }
 
 Sequence<OUString> ServiceNames() {
-  const OUString names[] = {Ascii("com.sun.star.sheet.AddIn"), Ascii(KQA_ADDIN_IMPLEMENTATION)};
-  return Sequence<OUString>(names, 2);
+  const OUString names[] = {Ascii("com.sun.star.sheet.AddIn"), Ascii(KQA_ADDIN_IMPLEMENTATION),
+                            Ascii(KQA_ADDIN_SERVICE)};
+  return Sequence<OUString>(names, 3);
 }
 
 bool IsOurFunction(const OUString& programmatic) { return programmatic.equalsAscii(kMethodName); }
@@ -133,7 +136,7 @@ class LinExpAddIn
   }
 
   // XServiceName, XServiceInfo.
-  OUString SAL_CALL getServiceName() override { return ImplementationName(); }
+  OUString SAL_CALL getServiceName() override { return Ascii(KQA_ADDIN_SERVICE); }
   OUString SAL_CALL getImplementationName() override { return ImplementationName(); }
   sal_Bool SAL_CALL supportsService(const OUString& name) override {
     return cppu::supportsService(this, name);

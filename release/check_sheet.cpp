@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "release/agreement_bound.h"
@@ -23,6 +22,11 @@ const std::string kHeaders[] = {"kappa", "tempt", "LinExpT50 (live)", "module's 
                                 std::string("agrees to ") + kAgreementBound + "?", "same bits?",
                                 "what the row shows"};
 
+const char* const kWarning =
+    "Do not save this workbook from another program (LibreOffice, for one): it rounds the "
+    "stored results to 15 digits, and column F no longer holds. Excel offers to open it "
+    "read-only; do so.";
+
 const std::string kNotes[] = {
     "Column C calls LinExpT50 in this workbook; column D holds the number that the module "
     "returned when the workbook was made.",
@@ -36,6 +40,9 @@ const std::string kNotes[] = {
     "is left, so that Excel's or LibreOffice's rounding of nearly equal numbers hides nothing.",
     "The cells show 15 significant digits, as many as Excel shows; columns E and F compare "
     "every bit.",
+    "Without the add-in column C shows #NAME? and columns E and F say no: add it (see "
+    "INSTALL.txt), then press Ctrl+Alt+F9 to recalculate. LibreOffice Calc computes the sheet "
+    "with the Calc extension installed (INSTALL.txt, section 10): press Ctrl+Shift+F9 there.",
     "A result of exactly 10·tempt or 0 for kappa above about 1101.22 means: no half-time within "
     "ten time scales (see sheet Curve).",
     "Not in the table: tempt = 1E+308 and -1E+308. There 10·tempt lies beyond the largest number, "
@@ -44,8 +51,15 @@ const std::string kNotes[] = {
     "result for them; =LinExpT50(1,1E+308) shows what Excel makes of it.",
 };
 
-// Where the host's note on a missing add-in goes among the notes.
-constexpr int kNoteOnMissingAddIn = 5;
+// The verdict's texts as saved, before any calculation: what Excel's
+// Protected View and LibreOffice (which by default calculates nothing on
+// load) show. They claim nothing; only a calculation can make the first line
+// say that the rows agree.
+const char* const kNotRunYet =
+    "Not checked yet: press Ctrl+Alt+F9 in Excel (with the add-in loaded), or Ctrl+Shift+F9 in "
+    "LibreOffice Calc (with the extension installed), to run the check.";
+const char* const kNotRunYetCount = "No row compared yet: the check runs when the workbook is "
+                                    "calculated.";
 
 // live - stored, computed so that no program's rounding of nearly equal
 // numbers touches it. LibreOffice returns 0 for the difference of two numbers
@@ -76,52 +90,10 @@ std::string FifteenDigitsFormat(double x) {
   return decimals == 0 ? "0" : "0." + std::string(decimals, '0');
 }
 
-std::string ExcelCall(const std::string& arguments) { return AddInCall("LinExpT50", arguments); }
-
-// As Calc stores a call of the extension's function in an .xlsx: under the
-// add-in's implementation name.
-std::string CalcCall(const std::string& arguments) {
-  return "ORG.KQA.TESSAROLIND.LINEXPT50ADDIN.LINEXPT50(" + arguments + ")";
-}
-
 }  // namespace
 
-// The saved texts of the verdict claim nothing: they are what Excel's
-// Protected View and LibreOffice's default (no calculation on load) show.
-// Only a calculation can make the first line say that the rows agree.
-const CheckHost kExcelCheck = {
-    ExcelCall,
-    "Not checked yet: with the add-in loaded, press Ctrl+Alt+F9 in Excel (in LibreOffice Calc: "
-    "Ctrl+Shift+F9) to run the check.",
-    "No row compared yet. LibreOffice Calc does not bind this workbook's calls: for Calc, take "
-    "the check workbook made beside the Calc extension (INSTALL.txt, section 10).",
-    "LinExpT50 gives no numbers here: is the add-in loaded? Then press Ctrl+Alt+F9. (LibreOffice "
-    "Calc does not bind this workbook's calls; see INSTALL.txt, section 10.)",
-    "Please report it (INSTALL.txt, section 8).",
-    "Do not save this workbook from another program (LibreOffice, for one): it rounds the "
-    "stored results to 15 digits, and column F no longer holds. Excel offers to open it "
-    "read-only; do so.",
-    "Without the add-in column C shows #NAME? and columns E and F say no: add it (see "
-    "INSTALL.txt), then press Ctrl+Alt+F9 to recalculate.",
-};
-
-const CheckHost kCalcCheck = {
-    CalcCall,
-    "Not checked yet: with the extension installed, press Ctrl+Shift+F9 in LibreOffice Calc "
-    "(in Excel: Ctrl+Alt+F9) to run the check.",
-    "No row compared yet. Excel does not bind this workbook's calls: for Excel, take "
-    "KQATessarolind-check.xlsx from the zip.",
-    "LINEXPT50 gives no numbers here: is the extension installed? Then restart LibreOffice and "
-    "press Ctrl+Shift+F9.",
-    "Please report it (INSTALL.txt, section 10).",
-    "Do not save this workbook: LibreOffice rounds the stored results to 15 digits, and column F "
-    "no longer holds. LibreOffice opens it read-only; keep it so.",
-    "Without the extension column C shows #NAME? and columns E and F say no: install it (see "
-    "INSTALL.txt, section 10), restart LibreOffice, then press Ctrl+Shift+F9 to recalculate.",
-};
-
 lxw_error WriteCheckSheet(lxw_workbook* workbook, const WorkbookStyles& styles,
-                          const CheckHost& host, const std::vector<CheckCase>& cases,
+                          const std::vector<CheckCase>& cases,
                           const std::vector<ResultRow>& results) {
   SheetCells cells{workbook_add_worksheet(workbook, "Check"), LXW_NO_ERROR};
   if (!cells.sheet) return LXW_ERROR_MEMORY_MALLOC_FAILED;
@@ -138,7 +110,7 @@ lxw_error WriteCheckSheet(lxw_workbook* workbook, const WorkbookStyles& styles,
     WriteNumber(&cells, row, kKappa, cases[i].kappa, styles.input);
     WriteNumber(&cells, row, kTempt, cases[i].tempt, styles.input);
     const std::string live =
-        "=" + host.call(CellName(row, kKappa) + "," + CellName(row, kTempt));
+        "=" + AddInCall("LinExpT50", CellName(row, kKappa) + "," + CellName(row, kTempt));
     WriteFormula(&cells, row, kLive, live.c_str(), results[i].t50, result);
     WriteNumber(&cells, row, kModule, results[i].t50, result);
     const std::string c = CellName(row, kLive), d = CellName(row, kModule);
@@ -176,10 +148,12 @@ lxw_error WriteCheckSheet(lxw_workbook* workbook, const WorkbookStyles& styles,
                          "when this workbook was made.";
   const std::string status =
       "=IF(" + agreeing + "=" + count + ",\"" + allAgree + "\",IF(COUNT(" + range(kLive) +
-      ")=0,\"" + host.noNumbers + "\",\"FAILED: \"&(" + count + "-" + agreeing + ")&\" of " +
-      count + " rows give another result than the module did (see column E). " + host.report +
-      "\"))";
-  WriteTextFormula(&cells, kVerdictRow, kKappa, status.c_str(), host.notRunYet, verdict);
+      ")=0,\"LinExpT50 gives no numbers here: is the add-in loaded (in LibreOffice Calc: the "
+      "extension installed)? Then press Ctrl+Alt+F9 (in Calc: Ctrl+Shift+F9).\","
+      "\"FAILED: \"&(" + count + "-" + agreeing + ")&\" of " + count +
+      " rows give another result than the module did (see column E). Please report it "
+      "(INSTALL.txt, section 8).\"))";
+  WriteTextFormula(&cells, kVerdictRow, kKappa, status.c_str(), kNotRunYet, verdict);
   // The harmless cause is named only where every row agrees to 1E-14.
   const std::string bitsLine = "=" + sameBits + "&\" of " + count +
                                " rows agree to the last bit\"&IF(AND(" + agreeing + "=" + count +
@@ -187,14 +161,12 @@ lxw_error WriteCheckSheet(lxw_workbook* workbook, const WorkbookStyles& styles,
                                "),\"; the others differ in the last bits only, as another "
                                "processor's exp or another build of the module makes them: "
                                "harmless.\",\".\")";
-  WriteTextFormula(&cells, kCountRow, kKappa, bitsLine.c_str(), host.notRunYetCount, summary);
-  WriteText(&cells, kWarningRow, kKappa, host.warning, styles.note);
+  WriteTextFormula(&cells, kCountRow, kKappa, bitsLine.c_str(), kNotRunYetCount, summary);
+  WriteText(&cells, kWarningRow, kKappa, kWarning, styles.note);
 
   int row = lastCase + 2;
   WriteText(&cells, row++, kKappa, "How this sheet checks", styles.title);
-  std::vector<std::string> notes(std::begin(kNotes), std::end(kNotes));
-  notes.insert(notes.begin() + kNoteOnMissingAddIn, host.withoutAddIn);
-  for (const std::string& note : notes) {
+  for (const std::string& note : kNotes) {
     Note(&cells, worksheet_merge_range(cells.sheet, row, kKappa, row, kShows, note.c_str(),
                                        styles.note));
     Note(&cells, worksheet_set_row(cells.sheet, row++, 30, nullptr));

@@ -1,10 +1,8 @@
 // Writes the check workbook from the module's results:
-//   kqa_check_workbook [--calc] CASES CHECK_RESULTS CURVE_RESULTS EPOCH OUT.xlsx
+//   kqa_check_workbook CASES CHECK_RESULTS CURVE_RESULTS EPOCH OUT.xlsx
 // CASES is kappa,tempt,what the row shows; the two results files are the batch
 // program's --csv output for the cases and for the curve's points. EPOCH (in
 // seconds) is the workbook's creation time, so that two runs give one file.
-// --calc writes the check for LibreOffice Calc with the extension instead: its
-// calls spelled as Calc binds them, sheet Check alone.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -82,14 +80,9 @@ bool ParseEpoch(const char* text, time_t* epoch) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool forCalc = argc > 1 && std::strcmp(argv[1], "--calc") == 0;
-  if (forCalc) {
-    --argc;
-    ++argv;
-  }
   if (argc != 6) {
-    std::fprintf(stderr, "usage: kqa_check_workbook [--calc] CASES CHECK_RESULTS CURVE_RESULTS "
-                         "EPOCH OUT.xlsx\n");
+    std::fprintf(stderr,
+                 "usage: kqa_check_workbook CASES CHECK_RESULTS CURVE_RESULTS EPOCH OUT.xlsx\n");
     return 2;
   }
   std::vector<CheckCase> cases;
@@ -117,9 +110,8 @@ int main(int argc, char** argv) {
   // Another program's save rounds the stored results; Excel then at least asks.
   workbook_read_only_recommended(workbook);
   const WorkbookStyles styles = AddWorkbookStyles(workbook);
-  const CheckHost& host = forCalc ? kCalcCheck : kExcelCheck;
-  if (status == LXW_NO_ERROR) status = WriteCheckSheet(workbook, styles, host, cases, checkResults);
-  if (status == LXW_NO_ERROR && !forCalc) status = WriteCurveSheet(workbook, styles, curve);
+  if (status == LXW_NO_ERROR) status = WriteCheckSheet(workbook, styles, cases, checkResults);
+  if (status == LXW_NO_ERROR) status = WriteCurveSheet(workbook, styles, curve);
   lxw_error closed = workbook_close(workbook);
   if (status == LXW_NO_ERROR) status = closed;
   if (status != LXW_NO_ERROR) {

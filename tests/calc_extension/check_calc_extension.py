@@ -28,14 +28,13 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
         a profile that LibreOffice has never started in, by the guide's steps
         (the command that sets it up, unopkg add): LINEXPT50 computes at the
         first start and after; added before any start, it is dropped.
-    check_calc_extension.py workbook OXT ZIP CASES.csv CALC_CHECK.xlsx
-        the release's check workbook in Calc with the extension: as opened,
-        its verdict says that the check has not run; the stored
-        _xll.LinExpT50 calls stay unbound (#NAME?); the extension's own
-        results for its rows agree with the stored ones to a relative 1e-14.
-        The check workbook for Calc: as opened, not run; after Calc's hard
-        recalculation (Ctrl+Shift+F9) every row agrees; without the extension
-        it says that LINEXPT50 gives no numbers.
+    check_calc_extension.py workbook OXT ZIP CASES.csv
+        the release's check workbook in Calc: as opened, its verdict says
+        that the check has not run; with the extension, after a hard
+        recalculation (Ctrl+Shift+F9), its stored _xll.LinExpT50 calls give
+        what =LINEXPT50 gives, bit for bit, and the verdict says that every
+        row agrees; without the extension it says that there are no
+        numbers.
 """
 
 import json
@@ -465,48 +464,42 @@ VERDICT_CELLS = ((0, 0), (0, 1))
 FIRST_CASE_ROW = 5
 
 
-def saved_verdict_says_not_run(sheet, key, what):
-    """A1 and A2 as opened, before any calculation: no claim of agreement."""
+def saved_verdict_says_not_run(sheet):
+    """A1 and A2 as opened, before any calculation (Calc's default for an
+    .xlsx): no claim of agreement, and each program's key."""
     first = sheet.getCellByPosition(0, 0).getString()
     second = sheet.getCellByPosition(0, 1).getString()
-    if not first.startswith("Not checked yet") or key not in first or "agree" in first + second:
-        fail(f"{what}, as opened: A1 reads {first!r} and A2 {second!r}; they should say that the "
-             f"check has not run and name {key}")
+    if not first.startswith("Not checked yet") or "Ctrl+Alt+F9" not in first or \
+            "Ctrl+Shift+F9" not in first or "agree" in first + second:
+        fail(f"as opened: A1 reads {first!r} and A2 {second!r}; they should say that the check has "
+             f"not run, and how to run it in Excel and in Calc")
     else:
-        print(f"{what}, as opened: A1: {first}")
+        print(f"as opened: A1: {first}\n  A2: {second}")
 
 
-def hard_recalculation(office, document):
+def hard_recalculation(document):
     """What Ctrl+Shift+F9 does: calculateAll is the same hard recalculation.
     (Its command .uno:CalculateHard through a hidden frame ends a headless
     LibreOffice 7.4.)"""
     document.calculateAll()
 
 
-def inside_workbook(work, oxt, workbook, cases, calc_check):
+def inside_workbook(work, oxt, workbook, cases):
     install(work, oxt)
     office = calc_office.Office(work, "profile")
     try:
         document = office.open(workbook)
         sheet = document.Sheets.getByName("Check")
-        saved_verdict_says_not_run(sheet, "Ctrl+Alt+F9", "the Excel check workbook")
-        hard_recalculation(office, document)
+        saved_verdict_says_not_run(sheet)
         rows = range(FIRST_CASE_ROW, FIRST_CASE_ROW + cases)
         pairs = [(sheet.getCellByPosition(0, r).getValue(), sheet.getCellByPosition(1, r).getValue())
                  for r in rows]
         stored = [sheet.getCellByPosition(3, r).getValue() for r in rows]
+        hard_recalculation(document)
         calls = [sheet.getCellByPosition(2, r) for r in rows]
-        print(f"the stored call in C{FIRST_CASE_ROW + 1} reads {calls[0].getFormula()} and shows "
-              f"{calls[0].getString()} (error {calls[0].getError()})")
-        bound = [c for c in calls if c.getError() != ERR_NAME]
-        if bound:
-            fail(f"{len(bound)} stored calls are no longer #NAME? (the first: "
-                 f"{bound[0].getFormula()} = {bound[0].getString()}): LibreOffice binds them now; "
-                 f"docs/libreoffice.md and this test say it does not")
-        first = sheet.getCellByPosition(0, 0).getString()
-        if not first.startswith("LinExpT50 gives no numbers here") or "LibreOffice" not in first:
-            fail(f"the Excel check workbook recalculated in Calc: A1 reads {first!r}")
-        print(f"the Excel check workbook recalculated in Calc: A1: {first}")
+        live = [c.getValue() if c.getError() == 0 else c.getString() for c in calls]
+        call_formula = calls[0].getFormula()
+        verdict = [sheet.getCellByPosition(0, r).getString() for r in (0, 1)]
         document.close(True)
 
         # The extension's results for the same rows, in a sheet of their own.
@@ -514,48 +507,37 @@ def inside_workbook(work, oxt, workbook, cases, calc_check):
         own = document.Sheets.getByIndex(0)
         fill(own, pairs, [f"={FUNCTION}(A{r};B{r})" for r in range(1, cases + 1)])
         values = [v for (v,) in own.getCellRangeByPosition(2, 0, 2, cases - 1).getDataArray()]
-        same = 0
-        for (kappa, tempt), value, module in zip(pairs, values, stored):
-            close = value == module if module == 0 else abs(value - module) <= 1e-14 * abs(module)
-            if not isinstance(value, float) or not close:
-                fail(f"LINEXPT50({kappa!r}; {tempt!r}) is {value!r} here, the Windows module's {module!r}")
-            same += isinstance(value, float) and bits(value) == bits(module)
-        print(f"the extension agrees with the module's stored results for all {cases} rows to a "
-              f"relative 1e-14; {same} of {cases} to the last bit")
-        document.close(True)
-
-        # The check made for Calc: it binds, and judges.
-        document = office.open(calc_check)
-        if not document.isReadonly():
-            fail("Calc opened its check workbook for editing, not read-only as it recommends")
-        sheet = document.Sheets.getByName("Check")
-        saved_verdict_says_not_run(sheet, "Ctrl+Shift+F9", "the Calc check workbook")
-        hard_recalculation(office, document)
-        first = sheet.getCellByPosition(0, 0).getString()
-        second = sheet.getCellByPosition(0, 1).getString()
-        if not first.startswith("All rows agree: LinExpT50 computes here what the module computed"):
-            fail(f"the Calc check workbook after a hard recalculation: A1 reads {first!r}")
-        if not second.startswith(f"{same} of {cases} rows agree to the last bit"):
-            fail(f"the Calc check workbook: A2 reads {second!r}, not {same} of {cases} rows the same bits")
-        live = [sheet.getCellByPosition(2, r) for r in rows]
-        wrong = [c.getFormula() for c, v in zip(live, values)
-                 if c.getError() != 0 or bits(c.getValue()) != bits(v)]
-        if wrong:
-            fail(f"the Calc check workbook's calls compute other numbers than =LINEXPT50: {wrong[:3]}")
-        print(f"the Calc check workbook, C{FIRST_CASE_ROW + 1} {live[0].getFormula()}, after "
-              f"Ctrl+Shift+F9:\n  A1: {first}\n  A2: {second}")
         document.close(True)
     finally:
         office.close()
-    # Without the extension the Calc check says why it has no numbers.
+    same = 0
+    for (kappa, tempt), call, value, module in zip(pairs, live, values, stored):
+        close = value == module if module == 0 else abs(value - module) <= 1e-14 * abs(module)
+        if not isinstance(value, float) or not close:
+            fail(f"LINEXPT50({kappa!r}; {tempt!r}) is {value!r} here, the Windows module's {module!r}")
+        if not isinstance(call, float) or bits(call) != bits(value):
+            fail(f"the stored call for ({kappa!r}; {tempt!r}) gives {call!r}, LINEXPT50 {value!r}")
+        same += isinstance(value, float) and bits(value) == bits(module)
+    print(f"the stored calls, as {call_formula}, give what LINEXPT50 gives; it agrees with "
+          f"the module's stored results for all {cases} rows to a relative 1e-14, {same} to the last bit")
+    first, second = verdict
+    if not first.startswith("All rows agree: LinExpT50 computes here what the module computed"):
+        fail(f"after a hard recalculation with the extension: A1 reads {first!r}")
+    if not second.startswith(f"{same} of {cases} rows agree to the last bit"):
+        fail(f"after a hard recalculation with the extension: A2 reads {second!r}, not {same} of "
+             f"{cases} rows the same bits")
+    print(f"after Ctrl+Shift+F9 with the extension:\n  A1: {first}\n  A2: {second}")
+
+    # Without it, the verdict says what is missing, with Calc's key.
+    calc_office.set_up_profile(work, "bare")
     office = calc_office.Office(work, "bare")
     try:
-        document = office.open(calc_check)
-        hard_recalculation(office, document)
+        document = office.open(workbook)
+        hard_recalculation(document)
         first = document.Sheets.getByName("Check").getCellByPosition(0, 0).getString()
-        if not first.startswith("LINEXPT50 gives no numbers here: is the extension installed?"):
-            fail(f"the Calc check workbook without the extension: A1 reads {first!r}")
-        print(f"the Calc check workbook without the extension: A1: {first}")
+        if not first.startswith("LinExpT50 gives no numbers here") or "Ctrl+Shift+F9" not in first:
+            fail(f"after a hard recalculation without the extension: A1 reads {first!r}")
+        print(f"without the extension: A1: {first}")
         document.close(True)
     finally:
         office.close()
@@ -564,9 +546,9 @@ def inside_workbook(work, oxt, workbook, cases, calc_check):
 # What a file stores for the call, read from its bytes: (format, filter,
 # file in the zip or None for a binary file, what it holds).
 FILE_FORMATS = (
-    ("ods", "calc8", "content.xml", b'table:formula="of:=ORG.KQA.TESSAROLIND.LINEXPT50ADDIN.LINEXPT50(2;10)"'),
+    ("ods", "calc8", "content.xml", b'table:formula="of:=_XLL.LINEXPT50(2;10)"'),
     ("xlsx", "Calc Office Open XML", "xl/worksheets/sheet1.xml",
-     b">ORG.KQA.TESSAROLIND.LINEXPT50ADDIN.LINEXPT50(2,10)</f>"),
+     b">_XLL.LINEXPT50(2,10)</f>"),
     ("xls", "MS Excel 97", None, b"LinExpT50"),
 )
 # What each shows read back without the extension, recalculated hard.
@@ -703,14 +685,13 @@ def outside(mode, arguments):
         expected = native_results(bits_program, [(2.0, 10.0)])[0]
         return calc_office.run_as_plain_user(here, ["removed", "ext.oxt", repr(expected)], {"ext.oxt": oxt})
     if mode == "workbook":
-        oxt, zip_path, cases_csv, calc_check = arguments
+        oxt, zip_path, cases_csv = arguments
         with tempfile.TemporaryDirectory() as scratch:
             with zipfile.ZipFile(zip_path) as z:
                 workbook = z.extract("KQATessarolind-check.xlsx", scratch)
             cases = len(check_case_pairs(cases_csv))
-            return calc_office.run_as_plain_user(
-                here, ["workbook", "ext.oxt", "check.xlsx", str(cases), "calc-check.xlsx"],
-                {"ext.oxt": oxt, "check.xlsx": workbook, "calc-check.xlsx": calc_check})
+            return calc_office.run_as_plain_user(here, ["workbook", "ext.oxt", "check.xlsx", str(cases)],
+                                                 {"ext.oxt": oxt, "check.xlsx": workbook})
     print(__doc__)
     return 2
 
@@ -729,8 +710,7 @@ def inside(work, mode, arguments):
         elif mode == "first_install":
             inside_first_install(work, paths(arguments[:1])[0], float(arguments[1]))
         elif mode == "workbook":
-            inside_workbook(work, *paths(arguments[:2]), int(arguments[2]),
-                            paths(arguments[3:])[0])
+            inside_workbook(work, *paths(arguments[:2]), int(arguments[2]))
     except Exception as e:  # LibreOffice's own exceptions among them
         fail(f"{type(e).__name__}: {e}")
     print(f"{len(failures)} failures" if failures else "all checks passed")
