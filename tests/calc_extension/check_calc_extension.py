@@ -431,10 +431,30 @@ def inside_first_install(work, oxt, expected):
              f"docs/libreoffice.md and this test say it drops it")
     else:
         print(f"added before the first start: registered yes, then no; the function shows {shown}")
+    # The guide's mend: remove it and add it again.
+    calc_office.unopkg(work, "unguided", "remove", EXTENSION_ID)
+    calc_office.unopkg(work, "unguided", "add", "--suppress-license", oxt)
+    office = calc_office.Office(work, "unguided")
+    try:
+        value, error, shown = formula_result(office, f"={FUNCTION}(2;10)")
+        if error != 0 or bits(value) != bits(expected):
+            fail(f"removed and added again: ={FUNCTION}(2;10) shows {shown!r} (error {error})")
+        else:
+            print(f"removed and added again: ={FUNCTION}(2;10) is {value!r}")
+    finally:
+        office.close()
 
 
 def inside_removed(work, oxt, expected):
     install(work, oxt)
+    # Adding the same version again needs --force, as the guide says.
+    again = subprocess.run([calc_office.UNOPKG, "add", "--suppress-license", oxt,
+                            "-env:UserInstallation=" + calc_office.profile_url(work, "profile")],
+                           capture_output=True, text=True, timeout=calc_office.START_SECONDS)
+    if again.returncode == 0:
+        fail("unopkg add of the same version again succeeded without --force; the guide says it fails")
+    calc_office.unopkg(work, "profile", "add", "--force", "--suppress-license", oxt)
+    print(f"added again: without --force status {again.returncode}, with --force done")
     office = calc_office.Office(work, "profile")
     try:
         value, error, _ = formula_result(office, f"={FUNCTION}(2;10)")
