@@ -455,6 +455,21 @@ def inside_removed(work, oxt, expected):
         fail("unopkg add of the same version again succeeded without --force; the guide says it fails")
     calc_office.unopkg(work, "profile", "add", "--force", "--suppress-license", oxt)
     print(f"added again: without --force status {again.returncode}, with --force done")
+    # A newer version replaces it without --force.
+    newer = os.path.join(work, "newer.oxt")
+    with zipfile.ZipFile(oxt) as source, zipfile.ZipFile(newer, "w") as target:
+        for entry in source.infolist():
+            data = source.read(entry)
+            if entry.filename == "description.xml":
+                data = re.sub(rb'(<version value="[^"]*)"', rb'\1.1"', data)
+            target.writestr(entry, data)
+    calc_office.unopkg(work, "profile", "add", "--suppress-license", newer)
+    listed = calc_office.unopkg(work, "profile", "list")
+    version = listed_field(listed, "Version")
+    if not version or not version.endswith(".1") or not registered(listed):
+        fail(f"a newer version added over the old one: unopkg list says\n{listed}")
+    else:
+        print(f"a newer version replaced it: {version}")
     office = calc_office.Office(work, "profile")
     try:
         value, error, _ = formula_result(office, f"={FUNCTION}(2;10)")
