@@ -70,7 +70,7 @@ css::uno::Any LinExpT50Table(const Table& kappa, const Table& tempt) {
     throw css::lang::IllegalArgumentException(
         Ascii("LINEXPT50: the ranges of kappa and tempt differ in shape; give ranges of the same "
               "rows and columns, or a single value for one of them"),
-        Reference<css::uno::XInterface>(), singleKappa ? 1 : 0);
+        Reference<css::uno::XInterface>(), 1);
   const Table& shape = singleKappa ? tempt : kappa;
   Table results(shape.getLength());
   Sequence<double>* resultRows = results.getArray();

@@ -305,7 +305,6 @@ def check_arrays(sheet, document):
             fail(f"{where} is {cell.getValue()!r}, not {want!r}")
             continue
         right += 1
-    # The figure: 24.77... + 3.438... as SUM of the column gives it.
     print(f"arrays: {right} of {len(placed)} placings right; SUMPRODUCT of rows 1 to {rows} is "
           f"{total!r}, as SUM of the filled-down column")
 
