@@ -59,7 +59,8 @@ const char* const kNotRunYet =
     "Not checked yet: press Ctrl+Alt+F9 in Excel (with the add-in loaded), or Ctrl+Shift+F9 in "
     "LibreOffice Calc (with the extension installed), to run the check.";
 const char* const kNotRunYetCount = "No row compared yet: the check runs when the workbook is "
-                                    "calculated.";
+                                    "calculated (in Excel's Protected View press Enable Editing "
+                                    "first).";
 
 // live - stored, computed so that no program's rounding of nearly equal
 // numbers touches it. LibreOffice returns 0 for the difference of two numbers

@@ -56,6 +56,8 @@ EXTENSION_ID = "org.kqa.tessarolind.calc"
 FUNCTION = "LINEXPT50"
 # Calc's error codes, as a cell's getError() gives them.
 ERR_NUM, ERR_VALUE, ERR_DIV0, ERR_MISSING_ARGUMENT, ERR_NAME = 503, 519, 532, 502, 525
+# css.sheet.FormulaResult: a formula cell's result a number, an error.
+FORMULA_VALUE, FORMULA_ERROR = 1, 4
 # Calc's category of add-in functions.
 ADDIN_CATEGORY = 11
 # The thresholds of kappa where the result leaves the half-time (model/linexp.h).
@@ -534,6 +536,18 @@ def inside_workbook(work, oxt, workbook, cases):
         live = [c.getValue() if c.getError() == 0 else c.getString() for c in calls]
         call_formula = calls[0].getFormula()
         verdict = [sheet.getCellByPosition(0, r).getString() for r in (0, 1)]
+        # The chart's sheet computes its points with the same calls.
+        curve = document.Sheets.getByName("Curve")
+        numbers = curve.queryFormulaCells(FORMULA_VALUE).getCells().createEnumeration()
+        computed = 0
+        while numbers.hasMoreElements():
+            numbers.nextElement()
+            computed += 1
+        errors = curve.queryFormulaCells(FORMULA_ERROR).getRangeAddressesAsString()
+        if errors or computed == 0:
+            fail(f"sheet Curve after a hard recalculation: {computed} formulas computed, errors in {errors!r}")
+        else:
+            print(f"sheet Curve after a hard recalculation: {computed} formulas computed, none an error")
         document.close(True)
 
         # The extension's results for the same rows, in a sheet of their own.
