@@ -11,11 +11,15 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
         functions that take arrays, in plain cells: a result for every row.
     check_calc_extension.py texts OXT TEXTS.json
         the function wizard's texts, read back from Calc's function
-        descriptions, are the registration's; a sheet saved in Excel 97's
-        format names the call by the registration's function text (the
-        compatibility name), and read back it computes again.
+        descriptions: the registration's names, the extension's own help
+        (TEXTS.json, from registration_texts); the version and description
+        that unopkg list shows, as the .oxt holds them; a sheet saved in
+        Excel 97's format names the call by the registration's function text
+        (the compatibility name), and read back it computes again.
     check_calc_extension.py removed OXT BITS
-        after unopkg remove, LINEXPT50 is #NAME? and gone from the wizard.
+        the same version added again fails without --force and goes with
+        it; a newer version replaces it; after unopkg remove, LINEXPT50 is
+        #NAME? and gone from the wizard.
     check_calc_extension.py files OXT BITS
         =LINEXPT50(2;10) saved by Calc with the extension as .ods, .xlsx and
         .xls: the name each file stores, what each shows read back with the
@@ -332,13 +336,13 @@ def inside_texts(work, oxt, texts_file):
             return
         entry = entries[0]
         if entry["Description"] != texts["help"]:
-            fail(f"the wizard's description is {entry['Description']!r}, the registration's {texts['help']!r}")
+            fail(f"the wizard's description is {entry['Description']!r}, the extension's {texts['help']!r}")
         if entry["Category"] != ADDIN_CATEGORY:
             fail(f"the wizard lists {FUNCTION} in category {entry['Category']}, not Add-In ({ADDIN_CATEGORY})")
         shown = [(a.Name, a.Description, a.IsOptional) for a in entry["Arguments"]]
         registered = [(n, h, False) for n, h in zip(texts["arguments"], texts["argument_help"])]
         if shown != registered:
-            fail(f"the wizard's arguments are {shown}, the registration's {registered}")
+            fail(f"the wizard's arguments are {shown}, those of the registration and the extension's help {registered}")
         print(f"wizard: {entry['Name']} in Add-In: {entry['Description']!r}, arguments {shown}")
         check_excel97_name(work, office, texts["name"])
     finally:
