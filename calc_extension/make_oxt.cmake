@@ -4,7 +4,7 @@
 # fields (which would hold the files' access times).
 #   cmake -DSTAGE=DIR -DLIBRARY=FILE -DSTRIP=PROGRAM -DZIP=PROGRAM -DEPOCH=SECONDS -DOXT=FILE
 #         -P make_oxt.cmake
-set(entries META-INF/manifest.xml description.xml KQATessarolind.components KQATessarolind.rdb
+set(entries META-INF/manifest.xml description.xml description-en.txt KQATessarolind.components KQATessarolind.rdb
   KQATessarolind.uno.so)
 set(work ${OXT}.files)
 file(REMOVE_RECURSE ${work})

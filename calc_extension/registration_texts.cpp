@@ -1,13 +1,15 @@
-// Writes the texts that Calc shows for LinExpT50, taken from the module's
-// registration table, so that the extension carries the texts that Excel
-// shows and no copy of them: as a C++ header for the add-in, and as JSON for
-// the test that reads them back from Calc.
+// Writes the names that Calc shows for LinExpT50, taken from the module's
+// registration table, so that the extension carries the names that Excel
+// shows and no copy of them: as a C++ header for the add-in, and as JSON,
+// with the wizard's own help texts, for the test that reads them back from
+// Calc.
 //   registration_texts OUTPUT.h OUTPUT.json
 #include <stdio.h>
 
 #include <string>
 
 #include "addin/function_table.h"
+#include "calc_extension/wizard_texts.h"
 
 namespace {
 
@@ -45,8 +47,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: registration_texts OUTPUT.h OUTPUT.json\n");
     return 2;
   }
-  // The argument text names the arguments, separated by commas; the one
-  // argument-help column belongs to the first.
+  // The argument text names the arguments, separated by commas.
   const std::string names = TableText(kColumnArgumentText);
   const size_t comma = names.find(',');
   if (comma == std::string::npos || names.find(',', comma + 1) != std::string::npos) {
@@ -55,20 +56,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string name = Literal(TableText(kColumnFunctionText));
-  const std::string help = Literal(TableText(kColumnFunctionHelp));
   const std::string first = Literal(names.substr(0, comma));
   const std::string second = Literal(names.substr(comma + 1));
-  const std::string first_help = Literal(TableText(kColumnArgumentHelp));
   return WriteFile(argv[1],
                    "// Written by registration_texts from addin/function_table.cpp.\n"
                    "#pragma once\n\n"
                    "inline constexpr char kFunctionName[] = " + name + ";\n"
-                   "inline constexpr char kFunctionHelp[] = " + help + ";\n"
-                   "inline constexpr const char* kArgumentNames[] = {" + first + ", " + second + "};\n"
-                   "inline constexpr const char* kArgumentHelp[] = {" + first_help + ", \"\"};\n") &&
-                 WriteFile(argv[2], "{\"name\": " + name + ", \"help\": " + help +
-                                        ", \"arguments\": [" + first + ", " + second +
-                                        "], \"argument_help\": [" + first_help + ", \"\"]}\n")
+                   "inline constexpr const char* kArgumentNames[] = {" + first + ", " + second + "};\n") &&
+                 WriteFile(argv[2], "{\"name\": " + name + ", \"help\": " +
+                                        Literal(kWizardFunctionHelp) + ", \"arguments\": [" + first +
+                                        ", " + second + "], \"argument_help\": [" +
+                                        Literal(kWizardArgumentHelp[0]) + ", " +
+                                        Literal(kWizardArgumentHelp[1]) + "]}\n")
              ? 0
              : 1;
 }

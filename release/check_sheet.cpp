@@ -41,7 +41,8 @@ const std::string kNotes[] = {
     "The cells show 15 significant digits, as many as Excel shows; columns E and F compare "
     "every bit.",
     "Without the add-in column C shows #NAME? and columns E and F say no: add it (see "
-    "INSTALL.txt), then press Ctrl+Alt+F9 to recalculate.",
+    "INSTALL.txt), then press Ctrl+Alt+F9 to recalculate. LibreOffice Calc computes the sheet "
+    "with the Calc extension installed (INSTALL.txt, section 10): press Ctrl+Shift+F9 there.",
     "A result of exactly 10·tempt or 0 for kappa above about 1101.22 means: no half-time within "
     "ten time scales (see sheet Curve).",
     "Not in the table: tempt = 1E+308 and -1E+308. There 10·tempt lies beyond the largest number, "
@@ -49,6 +50,17 @@ const std::string kNotes[] = {
     "No cell can hold an infinite number (the file format has none), so this workbook stores no "
     "result for them; =LinExpT50(1,1E+308) shows what Excel makes of it.",
 };
+
+// The verdict's texts as saved, before any calculation: what Excel's
+// Protected View and LibreOffice (which by default calculates nothing on
+// load) show. They claim nothing; only a calculation can make the first line
+// say that the rows agree.
+const char* const kNotRunYet =
+    "Not checked yet: press Ctrl+Alt+F9 in Excel (with the add-in loaded), or Ctrl+Shift+F9 in "
+    "LibreOffice Calc (with the extension installed), to run the check.";
+const char* const kNotRunYetCount = "No row compared yet: the check runs when the workbook is "
+                                    "calculated (in Excel's Protected View press Enable Editing "
+                                    "first).";
 
 // live - stored, computed so that no program's rounding of nearly equal
 // numbers touches it. LibreOffice returns 0 for the difference of two numbers
@@ -137,11 +149,12 @@ lxw_error WriteCheckSheet(lxw_workbook* workbook, const WorkbookStyles& styles,
                          "when this workbook was made.";
   const std::string status =
       "=IF(" + agreeing + "=" + count + ",\"" + allAgree + "\",IF(COUNT(" + range(kLive) +
-      ")=0,\"LinExpT50 gives no numbers here: is the add-in loaded? Then press Ctrl+Alt+F9.\","
+      ")=0,\"LinExpT50 gives no numbers here: is the add-in loaded (in LibreOffice Calc: the "
+      "extension installed)? Then press Ctrl+Alt+F9 (in Calc: Ctrl+Shift+F9).\","
       "\"FAILED: \"&(" + count + "-" + agreeing + ")&\" of " + count +
       " rows give another result than the module did (see column E). Please report it "
       "(INSTALL.txt, section 8).\"))";
-  WriteTextFormula(&cells, kVerdictRow, kKappa, status.c_str(), allAgree, verdict);
+  WriteTextFormula(&cells, kVerdictRow, kKappa, status.c_str(), kNotRunYet, verdict);
   // The harmless cause is named only where every row agrees to 1E-14.
   const std::string bitsLine = "=" + sameBits + "&\" of " + count +
                                " rows agree to the last bit\"&IF(AND(" + agreeing + "=" + count +
@@ -149,8 +162,7 @@ lxw_error WriteCheckSheet(lxw_workbook* workbook, const WorkbookStyles& styles,
                                "),\"; the others differ in the last bits only, as another "
                                "processor's exp or another build of the module makes them: "
                                "harmless.\",\".\")";
-  const std::string allSame = count + " of " + count + " rows agree to the last bit.";
-  WriteTextFormula(&cells, kCountRow, kKappa, bitsLine.c_str(), allSame.c_str(), summary);
+  WriteTextFormula(&cells, kCountRow, kKappa, bitsLine.c_str(), kNotRunYetCount, summary);
   WriteText(&cells, kWarningRow, kKappa, kWarning, styles.note);
 
   int row = lastCase + 2;

@@ -1,6 +1,6 @@
 // Writes the check workbook from the module's results:
 //   kqa_check_workbook CASES CHECK_RESULTS CURVE_RESULTS EPOCH OUT.xlsx
-// CASES is kappa,tempt,what the row shows; the two results files are the host
+// CASES is kappa,tempt,what the row shows; the two results files are the batch
 // program's --csv output for the cases and for the curve's points. EPOCH (in
 // seconds) is the workbook's creation time, so that two runs give one file.
 #include <cerrno>

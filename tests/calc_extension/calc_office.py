@@ -89,6 +89,19 @@ def unopkg(work, profile, *arguments):
     return said
 
 
+def set_up_profile(work, profile):
+    """The guide's first step: LibreOffice started once, to set up a profile
+    that it has never started in. (Its first start takes an extension cache
+    without its build's mark for a stale one and drops the registrations in
+    it, an extension added before among them.)"""
+    done = subprocess.run([SOFFICE, "--headless", "--terminate_after_init",
+                           "-env:UserInstallation=" + profile_url(work, profile)],
+                          capture_output=True, text=True, timeout=START_SECONDS)
+    if done.returncode != 0:
+        raise RuntimeError(f"soffice --terminate_after_init failed ({done.returncode}): "
+                           f"{(done.stdout + done.stderr).strip()}")
+
+
 class Office:
     """Headless LibreOffice in a profile, connected through a pipe."""
 

@@ -4,21 +4,41 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
     check_calc_extension.py results OXT BITS CASES.csv
         =LINEXPT50(A;B) for the check workbook's cases, pairs on and past both
         thresholds and a few thousand random pairs, both signs of tempt: every
-        value, after a hard recalculation too, bit for bit the native build's
-        LinExpT50 (BITS: linexp_t50_bits); what Calc makes of an infinite
-        result and of arguments that are no numbers.
+        value, after a hard recalculation too, and in one array formula over
+        all rows, bit for bit the native build's LinExpT50 (BITS:
+        linexp_t50_bits); what Calc makes of an infinite result and of
+        arguments that are no numbers; ranges in SUMPRODUCT and other
+        functions that take arrays, in plain cells: a result for every row.
     check_calc_extension.py texts OXT TEXTS.json
         the function wizard's texts, read back from Calc's function
-        descriptions, are the registration's; a sheet saved in Excel 97's
-        format names the call by the registration's function text (the
-        compatibility name), and read back it computes again.
-    check_calc_extension.py removed OXT
-        after unopkg remove, LINEXPT50 is #NAME? and gone from the wizard.
-    check_calc_extension.py workbook OXT ZIP
-        the release's check workbook in Calc with the extension: the stored
-        _xll.LinExpT50 calls stay unbound (#NAME?); the extension's own
-        results for its rows agree with the stored ones to a relative 1e-14;
-        shows the verdict lines as Calc computes them.
+        descriptions: the registration's names, the extension's own help
+        (TEXTS.json, from registration_texts); the version and description
+        that unopkg list shows, as the .oxt holds them; a sheet saved in
+        Excel 97's format names the call by the registration's function text
+        (the compatibility name), and read back it computes again.
+    check_calc_extension.py removed OXT BITS
+        the same version added again fails without --force and goes with
+        it; a newer version replaces it; after unopkg remove, LINEXPT50 is
+        #NAME? and gone from the wizard.
+    check_calc_extension.py files OXT BITS
+        =LINEXPT50(2;10) saved by Calc with the extension as .ods, .xlsx and
+        .xls: the name each file stores, what each shows read back with the
+        extension and without it, as opened and recalculated; an .xls saved
+        by a Calc without the extension, read back with it.
+    check_calc_extension.py library OXT GUIDE.md
+        the component's library carries no run path, and needs no newer
+        glibc than GUIDE.md states ("glibc 2.NN").
+    check_calc_extension.py first_install OXT BITS
+        a profile that LibreOffice has never started in, by the guide's steps
+        (the command that sets it up, unopkg add): LINEXPT50 computes at the
+        first start and after; added before any start, it is dropped.
+    check_calc_extension.py workbook OXT ZIP CASES.csv
+        the release's check workbook in Calc: as opened, its verdict says
+        that the check has not run; with the extension, after a hard
+        recalculation (Ctrl+Shift+F9), its stored _xll.LinExpT50 calls give
+        what =LINEXPT50 gives, bit for bit, and the verdict says that every
+        row agrees; without the extension it says that there are no
+        numbers.
 """
 
 import json
@@ -26,6 +46,7 @@ import math
 import os
 import pathlib
 import random
+import re
 import struct
 import subprocess
 import sys
@@ -39,6 +60,8 @@ EXTENSION_ID = "org.kqa.tessarolind.calc"
 FUNCTION = "LINEXPT50"
 # Calc's error codes, as a cell's getError() gives them.
 ERR_NUM, ERR_VALUE, ERR_DIV0, ERR_MISSING_ARGUMENT, ERR_NAME = 503, 519, 532, 502, 525
+# css.sheet.FormulaResult: a formula cell's result a number, an error.
+FORMULA_VALUE, FORMULA_ERROR = 1, 4
 # Calc's category of add-in functions.
 ADDIN_CATEGORY = 11
 # The thresholds of kappa where the result leaves the half-time (model/linexp.h).
@@ -116,15 +139,15 @@ def native_results(bits_program, pairs):
     return results
 
 
-def install(work, oxt):
-    """A profile as a user's: made by a first start (an extension added to a
-    profile that LibreOffice has never started in is dropped at its first
-    start), then the extension added as a user adds it."""
-    calc_office.Office(work, "profile").close()
-    calc_office.unopkg(work, "profile", "add", "--suppress-license", oxt)
-    listed = calc_office.unopkg(work, "profile", "list")
+def install(work, oxt, profile="profile"):
+    """The guide's steps on a profile that LibreOffice has never started in:
+    the command that sets it up, then the extension added as a user adds it."""
+    calc_office.set_up_profile(work, profile)
+    calc_office.unopkg(work, profile, "add", "--suppress-license", oxt)
+    listed = calc_office.unopkg(work, profile, "list")
     if EXTENSION_ID not in listed:
         fail(f"unopkg list does not show {EXTENSION_ID} after unopkg add:\n{listed}")
+    return listed
 
 
 def fill(sheet, pairs, formulas):
@@ -173,7 +196,15 @@ def inside_results(work, oxt, pairs_file, expected_file):
         right_again = check_results_column(sheet, pairs, expected, "after a hard recalculation")
         print(f"{right} of {len(pairs)} results the native bits as entered, {right_again} after a "
               f"hard recalculation ({sum(not math.isfinite(x) for x in expected)} not finite: #NUM!)")
+        # The same rows in one array formula: each cell its row's result.
+        sheet.getCellRangeByPosition(2, 0, 2, len(pairs) - 1).setArrayFormula(
+            f"={FUNCTION}(A1:A{len(pairs)};B1:B{len(pairs)})")
+        right_array = check_results_column(sheet, pairs, expected, "in one array formula")
+        print(f"{right_array} of {len(pairs)} results the native bits in one array formula")
         check_arguments(document.Sheets.getByIndex(0))
+        document.close(True)
+        document = office.new_sheet()
+        check_arrays(document.Sheets.getByIndex(0), document)
         document.close(True)
     finally:
         office.close()
@@ -206,10 +237,97 @@ def check_arguments(sheet):
                 fail(f"{formula} is {cell.getValue()!r}, {same_as} {other.getValue()!r}")
 
 
+# Rows 1 to 3 of kappa and tempt for the array cases; LINEXPT50 of each row
+# filled down in column C, its sum in C4.
+ARRAY_ROWS = ((2.0, 10.0), (0.5, 3.0), (-1.5, 0.25))
+ERR_ILLEGAL_ARGUMENT, ERR_PARAMETER_LIST = 502, 504
+
+
+def check_arrays(sheet, document):
+    """Ranges as arguments. Where Calc's functions take arrays (SUMPRODUCT,
+    SUM, MAX, ...) each cell of the ranges gives a result, in any row of a
+    plain cell: never the one row that implicit intersection would pick.
+    Shapes that do not pair up, and errors in a range, are errors. The
+    limits that Calc sets and docs/libreoffice.md states: a text in a range
+    counts as 0, as Calc hands tables of numbers over; a range in a plain
+    cell shows the first result."""
+    rows = len(ARRAY_ROWS)
+    sheet.getCellRangeByPosition(0, 0, 1, rows - 1).setDataArray(ARRAY_ROWS)
+    for r in range(rows):
+        sheet.getCellByPosition(2, r).setFormula(f"={FUNCTION}(A{r + 1};B{r + 1})")
+        sheet.getCellByPosition(3, r).setFormula(f"={FUNCTION}(A{r + 1};10)")
+    sheet.getCellByPosition(2, rows).setFormula(f"=SUM(C1:C{rows})")
+    sheet.getCellByPosition(3, rows).setFormula(f"=SUM(D1:D{rows})")
+    # Row 10: a text, row 11 an error, row 12 tempt 1E308 (an infinite result).
+    sheet.getCellRangeByName("A10").setString("kappa")
+    sheet.getCellRangeByName("B10").setValue(1.0)
+    sheet.getCellRangeByName("A11").setFormula("=1/0")
+    sheet.getCellRangeByName("B11").setValue(1.0)
+    sheet.getCellRangeByName("A12").setValue(1.0)
+    sheet.getCellRangeByName("B12").setValue(1e308)
+    document.calculateAll()
+    each = [sheet.getCellByPosition(2, r).getValue() for r in range(rows)]
+    total = sheet.getCellByPosition(2, rows).getValue()
+    total_tempt_10 = sheet.getCellByPosition(3, rows).getValue()
+    ranges = f"A1:A{rows};B1:B{rows}"
+    # (formula, the value it must give or None, the error it must give)
+    cases = [
+        (f"=SUMPRODUCT({FUNCTION}({ranges}))", total, 0),
+        (f"=SUMPRODUCT({FUNCTION}({ranges})*1)", total, 0),
+        (f"=SUMPRODUCT({FUNCTION}(A1:A{rows};10))", total_tempt_10, 0),
+        (f"=SUMPRODUCT({FUNCTION}({{2;0.5;-1.5}};{{10;3;0.25}}))", total, 0),
+        (f"=SUM({FUNCTION}({ranges}))", total, 0),
+        (f"=MAX({FUNCTION}({ranges}))", max(each), 0),
+        (f"=MIN({FUNCTION}({ranges}))", min(each), 0),
+        (f"=INDEX({FUNCTION}({ranges});2;1)", each[1], 0),
+        (f"=SUMPRODUCT({FUNCTION}(A1:A2;B1:B{rows}))", None, ERR_ILLEGAL_ARGUMENT),
+        (f"=SUMPRODUCT({FUNCTION}(A1:B1;A1:A2))", None, ERR_ILLEGAL_ARGUMENT),
+        ("=SUMPRODUCT(LINEXPT50(A11:A11;B11:B11))", None, ERR_PARAMETER_LIST),
+        ("=SUMPRODUCT(LINEXPT50(A12:A12;B12:B12))", None, ERR_NUM),
+        # Limits: a text counts as 0; a range in a plain cell shows its first result.
+        ("=SUMPRODUCT(LINEXPT50(A10:A10;B10:B10))", "=LINEXPT50(0;1)", 0),
+        (f"={FUNCTION}({ranges})", each[0], 0),
+    ]
+    # Every case in a row of the data and in a row below it, a column each:
+    # implicit intersection would give another row's result, or #VALUE!, there.
+    placed = []
+    for i, (formula, want, error) in enumerate(cases):
+        for row in (i % rows, 20):
+            cell = sheet.getCellByPosition(5 + i, row)
+            cell.setFormula(formula)
+            placed.append((cell, formula, want, error, i))
+        if isinstance(want, str):
+            sheet.getCellByPosition(5 + i, 30).setFormula(want)
+    document.calculateAll()
+    right = 0
+    for cell, formula, want, error, i in placed:
+        where = f"{formula} in row {cell.getCellAddress().Row + 1}"
+        if cell.getError() != error:
+            fail(f"{where} gives error {cell.getError()} ({cell.getString()}), not {error}")
+            continue
+        if isinstance(want, str):
+            want = sheet.getCellByPosition(5 + i, 30).getValue()
+        if error == 0 and bits(cell.getValue()) != bits(want):
+            fail(f"{where} is {cell.getValue()!r}, not {want!r}")
+            continue
+        right += 1
+    print(f"arrays: {right} of {len(placed)} placings right; SUMPRODUCT of rows 1 to {rows} is "
+          f"{total!r}, as SUM of the filled-down column")
+
+
 def inside_texts(work, oxt, texts_file):
     with open(texts_file, encoding="utf-8") as f:
         texts = json.load(f)
-    install(work, oxt)
+    listed = install(work, oxt)
+    # What the Extension Manager shows, as unopkg list reads it from the .oxt.
+    with zipfile.ZipFile(oxt) as z:
+        version = re.search(rb'<version value="([^"]+)"', z.read("description.xml")).group(1).decode()
+        description = z.read("description-en.txt").decode("utf-8").strip()
+    for field, want in (("Version", version), ("Description", description)):
+        shown = listed_field(listed, field)
+        if shown != want:
+            fail(f"unopkg list shows the {field.lower()} {shown!r}, not {want!r}")
+    print(f"the Extension Manager's entry: version {version}, description {description[:60]!r}...")
     office = calc_office.Office(work, "profile")
     try:
         entries = function_entries(office, FUNCTION)
@@ -218,13 +336,13 @@ def inside_texts(work, oxt, texts_file):
             return
         entry = entries[0]
         if entry["Description"] != texts["help"]:
-            fail(f"the wizard's description is {entry['Description']!r}, the registration's {texts['help']!r}")
+            fail(f"the wizard's description is {entry['Description']!r}, the extension's {texts['help']!r}")
         if entry["Category"] != ADDIN_CATEGORY:
             fail(f"the wizard lists {FUNCTION} in category {entry['Category']}, not Add-In ({ADDIN_CATEGORY})")
         shown = [(a.Name, a.Description, a.IsOptional) for a in entry["Arguments"]]
         registered = [(n, h, False) for n, h in zip(texts["arguments"], texts["argument_help"])]
         if shown != registered:
-            fail(f"the wizard's arguments are {shown}, the registration's {registered}")
+            fail(f"the wizard's arguments are {shown}, those of the registration and the extension's help {registered}")
         print(f"wizard: {entry['Name']} in Add-In: {entry['Description']!r}, arguments {shown}")
         check_excel97_name(work, office, texts["name"])
     finally:
@@ -275,8 +393,88 @@ def formula_result(office, formula):
         document.close(True)
 
 
+def listed_field(listed, field):
+    """A field of the extension's entry in what unopkg list says, or None."""
+    match = re.search(rf"^Identifier: {re.escape(EXTENSION_ID)}\n(?:  .*\n)*?  {field}: (.*)$",
+                      listed, re.MULTILINE)
+    return match.group(1) if match else None
+
+
+def registered(listed):
+    return listed_field(listed, "is registered") == "yes"
+
+
+def inside_first_install(work, oxt, expected):
+    """A never-started profile gets a working function by the guide's steps;
+    without its first step, LibreOffice's first start drops the registration
+    that unopkg list showed as done (the fault the step avoids)."""
+    listed = install(work, oxt, "guided")
+    for when in ("at the first start", "at the second start"):
+        office = calc_office.Office(work, "guided")
+        try:
+            value, error, shown = formula_result(office, f"={FUNCTION}(2;10)")
+            if error != 0 or bits(value) != bits(expected):
+                fail(f"by the guide's steps, {when}: ={FUNCTION}(2;10) shows {shown!r} (error {error})")
+        finally:
+            office.close()
+    listed = calc_office.unopkg(work, "guided", "list")
+    if not registered(listed):
+        fail(f"by the guide's steps, unopkg list says:\n{listed}")
+    print(f"by the guide's steps: ={FUNCTION}(2;10) is {value!r} at the first and second start")
+
+    calc_office.unopkg(work, "unguided", "add", "--suppress-license", oxt)
+    before = registered(calc_office.unopkg(work, "unguided", "list"))
+    office = calc_office.Office(work, "unguided")
+    try:
+        _, error, shown = formula_result(office, f"={FUNCTION}(2;10)")
+    finally:
+        office.close()
+    after = registered(calc_office.unopkg(work, "unguided", "list"))
+    if (before, after, error) != (True, False, ERR_NAME):
+        fail(f"added before the first start: unopkg list said registered {before}, after the start "
+             f"{after}; the function shows {shown!r}. LibreOffice keeps the registration now: "
+             f"docs/libreoffice.md and this test say it drops it")
+    else:
+        print(f"added before the first start: registered yes, then no; the function shows {shown}")
+    # The guide's mend: remove it and add it again.
+    calc_office.unopkg(work, "unguided", "remove", EXTENSION_ID)
+    calc_office.unopkg(work, "unguided", "add", "--suppress-license", oxt)
+    office = calc_office.Office(work, "unguided")
+    try:
+        value, error, shown = formula_result(office, f"={FUNCTION}(2;10)")
+        if error != 0 or bits(value) != bits(expected):
+            fail(f"removed and added again: ={FUNCTION}(2;10) shows {shown!r} (error {error})")
+        else:
+            print(f"removed and added again: ={FUNCTION}(2;10) is {value!r}")
+    finally:
+        office.close()
+
+
 def inside_removed(work, oxt, expected):
     install(work, oxt)
+    # Adding the same version again needs --force, as the guide says.
+    again = subprocess.run([calc_office.UNOPKG, "add", "--suppress-license", oxt,
+                            "-env:UserInstallation=" + calc_office.profile_url(work, "profile")],
+                           capture_output=True, text=True, timeout=calc_office.START_SECONDS)
+    if again.returncode == 0:
+        fail("unopkg add of the same version again succeeded without --force; the guide says it fails")
+    calc_office.unopkg(work, "profile", "add", "--force", "--suppress-license", oxt)
+    print(f"added again: without --force status {again.returncode}, with --force done")
+    # A newer version replaces it without --force.
+    newer = os.path.join(work, "newer.oxt")
+    with zipfile.ZipFile(oxt) as source, zipfile.ZipFile(newer, "w") as target:
+        for entry in source.infolist():
+            data = source.read(entry)
+            if entry.filename == "description.xml":
+                data = re.sub(rb'(<version value="[^"]*)"', rb'\1.1"', data)
+            target.writestr(entry, data)
+    calc_office.unopkg(work, "profile", "add", "--suppress-license", newer)
+    listed = calc_office.unopkg(work, "profile", "list")
+    version = listed_field(listed, "Version")
+    if not version or not version.endswith(".1") or not registered(listed):
+        fail(f"a newer version added over the old one: unopkg list says\n{listed}")
+    else:
+        print(f"a newer version replaced it: {version}")
     office = calc_office.Office(work, "profile")
     try:
         value, error, _ = formula_result(office, f"={FUNCTION}(2;10)")
@@ -306,27 +504,54 @@ VERDICT_CELLS = ((0, 0), (0, 1))
 FIRST_CASE_ROW = 5
 
 
+def saved_verdict_says_not_run(sheet):
+    """A1 and A2 as opened, before any calculation (Calc's default for an
+    .xlsx): no claim of agreement, and each program's key."""
+    first = sheet.getCellByPosition(0, 0).getString()
+    second = sheet.getCellByPosition(0, 1).getString()
+    if not first.startswith("Not checked yet") or "Ctrl+Alt+F9" not in first or \
+            "Ctrl+Shift+F9" not in first or "agree" in first + second:
+        fail(f"as opened: A1 reads {first!r} and A2 {second!r}; they should say that the check has "
+             f"not run, and how to run it in Excel and in Calc")
+    else:
+        print(f"as opened: A1: {first}\n  A2: {second}")
+
+
+def hard_recalculation(document):
+    """What Ctrl+Shift+F9 does: calculateAll is the same hard recalculation.
+    (Its command .uno:CalculateHard through a hidden frame ends a headless
+    LibreOffice 7.4.)"""
+    document.calculateAll()
+
+
 def inside_workbook(work, oxt, workbook, cases):
     install(work, oxt)
     office = calc_office.Office(work, "profile")
     try:
         document = office.open(workbook)
-        document.calculateAll()
         sheet = document.Sheets.getByName("Check")
+        saved_verdict_says_not_run(sheet)
         rows = range(FIRST_CASE_ROW, FIRST_CASE_ROW + cases)
         pairs = [(sheet.getCellByPosition(0, r).getValue(), sheet.getCellByPosition(1, r).getValue())
                  for r in rows]
         stored = [sheet.getCellByPosition(3, r).getValue() for r in rows]
+        hard_recalculation(document)
         calls = [sheet.getCellByPosition(2, r) for r in rows]
-        print(f"the stored call in C{FIRST_CASE_ROW + 1} reads {calls[0].getFormula()} and shows "
-              f"{calls[0].getString()} (error {calls[0].getError()})")
-        bound = [c for c in calls if c.getError() != ERR_NAME]
-        if bound:
-            fail(f"{len(bound)} stored calls are no longer #NAME? (the first: "
-                 f"{bound[0].getFormula()} = {bound[0].getString()}): LibreOffice binds them now; "
-                 f"docs/libreoffice.md and this test say it does not")
-        for column, row in VERDICT_CELLS:
-            print(f"verdict {chr(65 + column)}{row + 1}: {sheet.getCellByPosition(column, row).getString()}")
+        live = [c.getValue() if c.getError() == 0 else c.getString() for c in calls]
+        call_formula = calls[0].getFormula()
+        verdict = [sheet.getCellByPosition(0, r).getString() for r in (0, 1)]
+        # The chart's sheet computes its points with the same calls.
+        curve = document.Sheets.getByName("Curve")
+        numbers = curve.queryFormulaCells(FORMULA_VALUE).getCells().createEnumeration()
+        computed = 0
+        while numbers.hasMoreElements():
+            numbers.nextElement()
+            computed += 1
+        errors = curve.queryFormulaCells(FORMULA_ERROR).getRangeAddressesAsString()
+        if errors or computed == 0:
+            fail(f"sheet Curve after a hard recalculation: {computed} formulas computed, errors in {errors!r}")
+        else:
+            print(f"sheet Curve after a hard recalculation: {computed} formulas computed, none an error")
         document.close(True)
 
         # The extension's results for the same rows, in a sheet of their own.
@@ -334,17 +559,147 @@ def inside_workbook(work, oxt, workbook, cases):
         own = document.Sheets.getByIndex(0)
         fill(own, pairs, [f"={FUNCTION}(A{r};B{r})" for r in range(1, cases + 1)])
         values = [v for (v,) in own.getCellRangeByPosition(2, 0, 2, cases - 1).getDataArray()]
-        same = 0
-        for (kappa, tempt), value, module in zip(pairs, values, stored):
-            close = value == module if module == 0 else abs(value - module) <= 1e-14 * abs(module)
-            if not isinstance(value, float) or not close:
-                fail(f"LINEXPT50({kappa!r}; {tempt!r}) is {value!r} here, the Windows module's {module!r}")
-            same += isinstance(value, float) and bits(value) == bits(module)
-        print(f"the extension agrees with the module's stored results for all {cases} rows to a "
-              f"relative 1e-14; {same} of {cases} to the last bit")
         document.close(True)
     finally:
         office.close()
+    same = 0
+    for (kappa, tempt), call, value, module in zip(pairs, live, values, stored):
+        close = value == module if module == 0 else abs(value - module) <= 1e-14 * abs(module)
+        if not isinstance(value, float) or not close:
+            fail(f"LINEXPT50({kappa!r}; {tempt!r}) is {value!r} here, the Windows module's {module!r}")
+        if not isinstance(call, float) or bits(call) != bits(value):
+            fail(f"the stored call for ({kappa!r}; {tempt!r}) gives {call!r}, LINEXPT50 {value!r}")
+        same += isinstance(value, float) and bits(value) == bits(module)
+    print(f"the stored calls, as {call_formula}, give what LINEXPT50 gives; it agrees with "
+          f"the module's stored results for all {cases} rows to a relative 1e-14, {same} to the last bit")
+    first, second = verdict
+    if not first.startswith("All rows agree: LinExpT50 computes here what the module computed"):
+        fail(f"after a hard recalculation with the extension: A1 reads {first!r}")
+    if not second.startswith(f"{same} of {cases} rows agree to the last bit"):
+        fail(f"after a hard recalculation with the extension: A2 reads {second!r}, not {same} of "
+             f"{cases} rows the same bits")
+    print(f"after Ctrl+Shift+F9 with the extension:\n  A1: {first}\n  A2: {second}")
+
+    # Without it, the verdict says what is missing, with Calc's key.
+    calc_office.set_up_profile(work, "bare")
+    office = calc_office.Office(work, "bare")
+    try:
+        document = office.open(workbook)
+        hard_recalculation(document)
+        first = document.Sheets.getByName("Check").getCellByPosition(0, 0).getString()
+        if not first.startswith("LinExpT50 gives no numbers here") or "Ctrl+Shift+F9" not in first:
+            fail(f"after a hard recalculation without the extension: A1 reads {first!r}")
+        print(f"without the extension: A1: {first}")
+        document.close(True)
+    finally:
+        office.close()
+
+
+# What a file stores for the call, read from its bytes: (format, filter,
+# file in the zip or None for a binary file, what it holds).
+FILE_FORMATS = (
+    ("ods", "calc8", "content.xml", b'table:formula="of:=_XLL.LINEXPT50(2;10)"'),
+    ("xlsx", "Calc Office Open XML", "xl/worksheets/sheet1.xml",
+     b">_XLL.LINEXPT50(2,10)</f>"),
+    ("xls", "MS Excel 97", None, b"LinExpT50"),
+)
+# What each shows read back without the extension, recalculated hard.
+WITHOUT_EXTENSION = {"ods": "#NAME?", "xlsx": "#NAME?", "xls": "#ADDIN?"}
+
+
+def saved_call(office, work, name, filter_name):
+    path = os.path.join(work, name)
+    document = office.new_sheet()
+    document.Sheets.getByIndex(0).getCellByPosition(0, 0).setFormula(f"={FUNCTION}(2;10)")
+    document.calculateAll()
+    document.storeToURL(pathlib.Path(path).as_uri(), office.properties(FilterName=filter_name))
+    document.close(True)
+    return path
+
+
+def read_back(office, path):
+    """A1 as opened and after a hard recalculation: (formula, shown, value) each."""
+    document = office.open(path)
+    try:
+        cell = document.Sheets.getByIndex(0).getCellByPosition(0, 0)
+        opened = (cell.getFormula(), cell.getString(), cell.getValue())
+        document.calculateAll()
+        return opened, (cell.getFormula(), cell.getString(), cell.getValue())
+    finally:
+        document.close(True)
+
+
+def inside_files(work, oxt, expected):
+    install(work, oxt)
+    office = calc_office.Office(work, "profile")
+    saved = {}
+    try:
+        for extension, filter_name, entry, stored in FILE_FORMATS:
+            path = saved_call(office, work, f"saved.{extension}", filter_name)
+            if entry:
+                with zipfile.ZipFile(path) as z:
+                    data = z.read(entry)
+            else:
+                with open(path, "rb") as f:
+                    data = f.read()
+            if stored not in data:
+                fail(f"the .{extension} file does not hold {stored!r}")
+            saved[extension] = path
+            _, (formula, shown, value) = read_back(office, path)
+            if bits(value) != bits(expected) or shown.startswith(("#", "Err")):
+                fail(f".{extension} read back with the extension: {formula} shows {shown!r}")
+            print(f".{extension}: stores {stored.decode()}; with the extension reads {formula}, shows {shown}")
+    finally:
+        office.close()
+    calc_office.set_up_profile(work, "bare")
+    office = calc_office.Office(work, "bare")
+    try:
+        for extension, path in saved.items():
+            (_, opened, _), (formula, shown, _) = read_back(office, path)
+            if shown != WITHOUT_EXTENSION[extension]:
+                fail(f".{extension} without the extension, recalculated: {formula} shows {shown!r}, "
+                     f"not {WITHOUT_EXTENSION[extension]}")
+            print(f".{extension} without the extension: shows {opened} as opened, {shown} "
+                  f"recalculated ({formula})")
+        # An .xls saved by a Calc without the extension loses the call for good.
+        resaved = os.path.join(work, "resaved.xls")
+        document = office.open(saved["xls"])
+        document.storeToURL(pathlib.Path(resaved).as_uri(), office.properties(FilterName="MS Excel 97"))
+        document.close(True)
+    finally:
+        office.close()
+    office = calc_office.Office(work, "profile")
+    try:
+        _, (formula, shown, _) = read_back(office, resaved)
+        if shown != "#MACRO?":
+            fail(f"an .xls saved without the extension, read back with it: {formula} shows {shown!r}, "
+                 f"not #MACRO? as docs/libreoffice.md says")
+        print(f"an .xls saved without the extension, read back with it: {formula} shows {shown}")
+    finally:
+        office.close()
+
+
+def check_library(oxt, guide):
+    with tempfile.TemporaryDirectory() as scratch:
+        with zipfile.ZipFile(oxt) as z:
+            library = z.extract("KQATessarolind.uno.so", scratch)
+        dynamic = subprocess.run(["readelf", "-d", library], capture_output=True, text=True,
+                                 check=True).stdout
+        symbols = subprocess.run(["objdump", "-T", library], capture_output=True, text=True,
+                                 check=True).stdout
+    paths = [line.strip() for line in dynamic.splitlines() if "(RPATH)" in line or "(RUNPATH)" in line]
+    if paths:
+        fail(f"the component's library carries a run path: {paths}")
+    needed = max((tuple(map(int, v.split("."))) for v in re.findall(r"GLIBC_(\d+\.\d+)\b", symbols)),
+                 default=None)
+    with open(guide, encoding="utf-8") as f:
+        stated = re.findall(r"glibc (\d+)\.(\d+)", f.read())
+    if not needed or {tuple(map(int, v)) for v in stated} != {needed}:
+        fail(f"the library needs glibc {needed}, {guide} states {stated}")
+    else:
+        print(f"no run path; glibc {needed[0]}.{needed[1]} needed, as {os.path.basename(guide)} states")
+    print(f"{len(failures)} failures" if failures else "all checks passed")
+    return 1 if failures else 0
 
 
 def outside(mode, arguments):
@@ -366,6 +721,17 @@ def outside(mode, arguments):
         oxt, texts = arguments
         return calc_office.run_as_plain_user(here, ["texts", "ext.oxt", "texts.json"],
                                              {"ext.oxt": oxt, "texts.json": texts})
+    if mode == "files":
+        oxt, bits_program = arguments
+        expected = native_results(bits_program, [(2.0, 10.0)])[0]
+        return calc_office.run_as_plain_user(here, ["files", "ext.oxt", repr(expected)], {"ext.oxt": oxt})
+    if mode == "library":
+        return check_library(*arguments)
+    if mode == "first_install":
+        oxt, bits_program = arguments
+        expected = native_results(bits_program, [(2.0, 10.0)])[0]
+        return calc_office.run_as_plain_user(here, ["first_install", "ext.oxt", repr(expected)],
+                                             {"ext.oxt": oxt})
     if mode == "removed":
         oxt, bits_program = arguments
         expected = native_results(bits_program, [(2.0, 10.0)])[0]
@@ -391,6 +757,10 @@ def inside(work, mode, arguments):
             inside_texts(work, *paths(arguments))
         elif mode == "removed":
             inside_removed(work, paths(arguments[:1])[0], float(arguments[1]))
+        elif mode == "files":
+            inside_files(work, paths(arguments[:1])[0], float(arguments[1]))
+        elif mode == "first_install":
+            inside_first_install(work, paths(arguments[:1])[0], float(arguments[1]))
         elif mode == "workbook":
             inside_workbook(work, *paths(arguments[:2]), int(arguments[2]))
     except Exception as e:  # LibreOffice's own exceptions among them

@@ -112,6 +112,8 @@ def compare(sheet, values, formulas, mode):
                 fail(f"{where}: formula {formula!r}, written {expected!r}")
             if mode == "never" and cell.kind == "n" and not shows_number(shown, cell.value):
                 fail(f"{where}: the cached value {cell.value} reads {shown!r}")
+            if mode == "never" and cell.kind == "str" and shown != cell.value:
+                fail(f"{where}: the cached text {cell.value!r} reads {shown!r}")
             if mode == "always" and "_xll.LinExpT50(" in cell.formula and shown != "#NAME?":
                 fail(f"{where}: recalculated without the add-in, reads {shown!r}")
         elif cell.kind == "s":

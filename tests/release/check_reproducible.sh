@@ -22,3 +22,8 @@ for made in "$zip" "${zip%.zip}.oxt"; do
   fi
   echo "two runs agree: $(basename "$made") $(sha256sum <"$made" | cut -d' ' -f1)"
 done
+# The sums to post beside the downloads, as the run printed them.
+for line in "SHA-256 of the zip, to post beside the download: $(sha256sum <"$zip" | cut -d' ' -f1)" \
+            "SHA-256 of the Calc extension, to post beside its download: $(sha256sum <"${zip%.zip}.oxt" | cut -d' ' -f1)"; do
+  grep -qxF "$line" "$work/package.log" || { echo "FAIL: scripts/package does not print: $line"; exit 1; }
+done

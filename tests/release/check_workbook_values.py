@@ -148,18 +148,25 @@ def check_sheet(sheet, formats, cases, results):
     # the frozen pane. (What they say for other numbers: check_verdict_libreoffice.py.)
     n = len(cases)
     agreeing, same = f"SUM(E{FIRST_CASE}:E{last})", f"SUM(F{FIRST_CASE}:F{last})"
+    # Saved, they claim nothing: Protected View and LibreOffice's default show
+    # them before anything is calculated. Only a calculation may say "agree".
     verdict = cells.get(VERDICT)
-    if verdict is None or verdict.kind != "str" or not verdict.value.startswith("All rows agree"):
-        fail(f"{VERDICT}: the verdict should cache the all-agree text, is {verdict}")
-    elif not verdict.formula.startswith(f"IF({agreeing}={n},") or \
+    if verdict is None or verdict.kind != "str" or not verdict.value.startswith("Not checked yet") or \
+            "Ctrl+Alt+F9" not in verdict.value or "Ctrl+Shift+F9" not in verdict.value:
+        fail(f"{VERDICT}: the saved verdict should say that the check has not run and how to run it "
+             f"(Excel: Ctrl+Alt+F9, Calc: Ctrl+Shift+F9), is {verdict}")
+    elif not verdict.formula.startswith(f'IF({agreeing}={n},"All rows agree: ') or \
             f'"FAILED: "&({n}-{agreeing})&" of {n} rows give another result' not in verdict.formula:
         fail(f"{VERDICT}: the verdict does not judge by column E: {verdict.formula}")
     bits = cells.get(BITS)
-    if bits is None or bits.kind != "str" or bits.value != f"{n} of {n} rows agree to the last bit.":
-        fail(f"{BITS}: the count of same bits should cache that all {n} agree, is {bits}")
+    if bits is None or bits.kind != "str" or not bits.value.startswith("No row compared yet"):
+        fail(f"{BITS}: the saved count of same bits should say that no row was compared, is {bits}")
     elif not bits.formula.startswith(f'{same}&" of {n} rows agree to the last bit"&IF(AND({agreeing}={n},{same}<{n}),') or \
             "another processor's exp or another build of the module" not in bits.formula:
         fail(f"{BITS}: the count of same bits does not count column F or name the cause: {bits.formula}")
+    for ref, cell in cells.items():
+        if cell.kind == "str" and re.search(r"\bagree\b", cell.value or ""):
+            fail(f"{ref}: the saved text {cell.value!r} claims agreement before any calculation")
     warning = cells.get(WARNING)
     if warning is None or "rounds the stored results" not in warning.value:
         fail(f"{WARNING}: no warning against saving from another program: {warning}")
