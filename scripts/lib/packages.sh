@@ -4,7 +4,7 @@
 
 # The Debian packages, one list per need; add a package to the line of the
 # need it serves.
-KQA_BUILD_PACKAGES=(cmake make g++ git libgtest-dev googletest g++-mingw-w64-i686 wine wine32:i386 libfast-float-dev)
+KQA_BUILD_PACKAGES=(cmake make g++ git libgtest-dev googletest g++-mingw-w64-i686 wine wine32:i386 libfast-float-dev libfmt-dev)
 # clang's sanitizer runtime follows the default clang.
 KQA_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # LibreOffice's Python bridge drives Calc in the tests of the workbook and the extension.
