@@ -12,7 +12,7 @@ KQA_TEST_PACKAGES=(valgrind shellcheck python3 libreoffice-calc-nogui python3-un
 # Debian's source tools and zlib for the workbook library, zip, signing;
 # LibreOffice's SDK for the Calc extension.
 KQA_RELEASE_PACKAGES=(dpkg-dev zlib1g-dev zip osslsigncode openssl libreoffice-dev)
-KQA_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev libboost-dev dpkg-dev time)
+KQA_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev libboost-dev dpkg-dev time libdouble-conversion-dev)
 KQA_CURVE_PACKAGES=(gnuplot-nox fonts-dejavu-core)
 
 # What each script needs; "source" is a deb-src entry, for apt-get source.
