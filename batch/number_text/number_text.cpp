@@ -46,11 +46,14 @@ int DigitCount(uint32_t v) {
 
 }  // namespace
 
-// The shortest digits are Dragonbox's, as {fmt} computes them (its own
-// layout differs from std::to_chars's); laid out here as std::to_chars does,
-// byte for byte: fixed or scientific, whichever is shorter, fixed on a tie,
-// an exponent of at least two digits. The text is made in a buffer of its
-// own with copies of fixed sizes, and moved to `at` whole.
+// The shortest digits are Dragonbox's, as {fmt} computes them (through
+// fmt::detail, its one entry to the digits alone: its own layout differs from
+// std::to_chars's); laid out here as std::to_chars does, byte for byte: fixed
+// or scientific, whichever is shorter, fixed on a tie, an exponent of at
+// least two digits. On i686 this takes half of to_chars's time, which goes
+// mostly to 64-bit divisions there. The text is made in a buffer of its own
+// with copies of fixed sizes, and moved to `at` whole (its room is
+// kShortestMax).
 char* WriteShortest(char* at, double x) {
   // Zero, infinities and NaN as to_chars spells them; and a fixed form that
   // pads the digits with zeros above 2^53, where to_chars writes the exact
