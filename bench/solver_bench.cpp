@@ -172,24 +172,65 @@ struct CallerState {
 // The guard's paths. A host computes at 53-bit x87 precision with its
 // inexact flag raised by its own arithmetic, MXCSR at its default: the x87
 // word goes in and back, MXCSR back after the flags of the solve. The module's
-// own state loads nothing on entry. Without x87 flags the guard clears the
-// solve's; with other flags it sets the caller's in a whole environment; with
-// other SSE control bits MXCSR goes in too.
+// own state loads nothing on entry. A host whose word masks every exception,
+// with flags or without, gets the solve's flags left raised; one that unmasks
+// some gets its status word read, and where a flag of the solve's would be
+// pending under its word, the flags cleared when it had none, else its whole
+// environment back. A flag pending on entry is cleared, and the environment
+// goes back. With other SSE control bits MXCSR goes in too.
 const CallerState kModuleState = {"module's own state: MXCSR back", kModuleX87Control, 0x0020,
                                   kModuleMxcsr};
 const CallerState kHostState = {"host's state: x87 in and back, MXCSR back", 0x027F, 0x0020, 0x1F80};
 const CallerState kOtherPaths[] = {
-    {"host, no x87 flags: and fnclex", 0x027F, 0, 0x1F80},
-    {"host, x87 invalid: environment back", 0x027F, 0x0001, 0x1F80},
+    {"host, no x87 flags: the same", 0x027F, 0, 0x1F80},
+    {"host, x87 invalid raised: the same", 0x027F, 0x0001, 0x1F80},
     {"host, SSE round down: MXCSR in too", 0x027F, 0x0020, 0x3F80},
+    {"Delphi's word: the status read", 0x1332, 0, 0x1F80},
+    {"Delphi's word, masked flags: the same", 0x1332, 0x0032, 0x1F80},
+    {"inexact unmasked: the solve's cleared", 0x025F, 0, 0x1F80},
+    {"inexact unmasked, invalid: environment", 0x025F, 0x0001, 0x1F80},
+    {"Delphi's, invalid pending: environment*", 0x1332, 0x0081, 0x1F80},
 };
 
-void EnterCallerState(const CallerState& c) {
-  uint16_t env[14];  // the 28-byte x87 environment: control, status, ...
-  __asm__ __volatile__("fnstenv %0" : "=m"(env));
+// A flag pending on entry comes back pending, and would trap the caller's
+// next x87 instruction, which is the store of the result: such a caller
+// calls through this, which sets its environment before each call and
+// clears the flags after. (*: its cost includes these two.)
+bool Pending(const CallerState& c) { return (c.x87_flags & 0x0080) != 0; }
+
+#if defined(__i386__)
+extern "C" double CallFromEnvironment(const void* environment, double(XLAPI* f)(double, double), double a,
+                                      double b) __asm__("kqa_bench_call_from_environment");
+// cdecl: the environment at 4(%esp), f at 8, a at 12, b at 20; f is stdcall
+// and pops its 16 bytes. The arguments go as whole 8-byte words (a double
+// read whole from two 4-byte stores waits for them to reach the cache).
+__asm__(
+    "  .text\n"
+    "  .p2align 4\n"
+    "kqa_bench_call_from_environment:\n"
+    "  movl 4(%esp), %eax\n"
+    "  fldenv (%eax)\n"
+    "  subl $16, %esp\n"
+    "  movq 28(%esp), %xmm0\n"
+    "  movq %xmm0, 0(%esp)\n"
+    "  movq 36(%esp), %xmm0\n"
+    "  movq %xmm0, 8(%esp)\n"
+    "  call *24(%esp)\n"
+    "  fnclex\n"
+    "  ret\n");
+#endif
+
+// The x87 environment (28 bytes: control, status, ...) of the caller's state.
+void CallerEnvironment(const CallerState& c, uint16_t env[14]) {
+  __asm__ __volatile__("fnstenv %0\n\tfldenv %0" : "=m"(*reinterpret_cast<uint16_t(*)[14]>(env)));
   env[0] = c.x87_control;
   env[2] = static_cast<uint16_t>((env[2] & ~0x00FF) | c.x87_flags);
-  __asm__ __volatile__("fldenv %0" : : "m"(env) : "memory");
+}
+
+void EnterCallerState(const CallerState& c) {
+  uint16_t env[14];
+  CallerEnvironment(c, env);
+  __asm__ __volatile__("fldenv %0" : : "m"(*reinterpret_cast<uint16_t(*)[14]>(env)) : "memory");
   __asm__ __volatile__("ldmxcsr %0" : : "m"(c.mxcsr) : "memory");
 }
 
@@ -283,6 +324,18 @@ Accuracy Measure(Solve solve) {
 // ns per solve of one pass over the grid: the search alone in the module's
 // state (caller null), else LinExpT50 from the caller's state.
 double TimePass(const CallerState* caller) {
+#if defined(__i386__)
+  if (caller && Pending(*caller)) {
+    uint16_t env[14];
+    CallerEnvironment(*caller, env);
+    __asm__ __volatile__("ldmxcsr %0" : : "m"(caller->mxcsr) : "memory");
+    const auto start = std::chrono::steady_clock::now();
+    for (const Pair& p : kGrid) benchmark::DoNotOptimize(CallFromEnvironment(env, LinExpT50, p.kappa, p.tempt));
+    const auto stop = std::chrono::steady_clock::now();
+    EnterCallerState(kModuleState);
+    return std::chrono::duration<double, std::nano>(stop - start).count() / kGrid.size();
+  }
+#endif
   EnterCallerState(caller ? *caller : kModuleState);
   const auto start = std::chrono::steady_clock::now();
   for (const Pair& p : kGrid)
@@ -304,7 +357,11 @@ double Median(std::vector<double> v) {
 void ReportGuardCost() {
   const int kRounds = 101;
   std::vector<const CallerState*> callers = {&kModuleState, &kHostState};
-  for (const CallerState& c : kOtherPaths) callers.push_back(&c);
+  for (const CallerState& c : kOtherPaths)
+#if !defined(__i386__)
+    if (!Pending(c))  // x87 state is the caller's alone here; a pending flag would trap its own code
+#endif
+      callers.push_back(&c);
   const size_t n = callers.size();
   std::vector<std::vector<double>> ns(n + 1);
   for (int round = 0; round < kRounds; ++round) {
@@ -320,7 +377,9 @@ void ReportGuardCost() {
     printf("  %-42s 0x%04x/0x%04x 0x%04x %6.1f ns %5.1f%%\n", c.path, c.x87_control, c.x87_flags,
            static_cast<unsigned>(c.mxcsr), solve - search, 100 * (solve - search) / solve);
   }
-#if defined(__x86_64__)
+#if defined(__i386__)
+  printf("  (*: each call after an fldenv of the caller's, and an fnclex)\n");
+#else
   printf("  (x86_64: the guard keeps MXCSR alone; the x87 words change nothing there)\n");
 #endif
 }

@@ -30,11 +30,18 @@ extern "C" {
 
 typedef double (*TwoNumberFunction)(double a, double b);
 
-// f(a, b) in the module's arithmetic. The caller gets its floating-point state
-// back bit for bit: its control bits and its exception flags, none of them
-// cleared and none of f's added (x87 condition codes are the call's, as after
-// any call). No exception reaches the caller. f must leave the control words
-// as it found them, as the calling convention has every function do.
+// f(a, b) in the module's arithmetic. The caller gets back its control bits
+// (the x87 control word, MXCSR whole) and every exception flag it had. Of the
+// x87 flags f raised, those the caller's word masks may stay raised, as after
+// any x87 arithmetic in a callee: no calling convention keeps the status
+// word, a masked flag changes nothing that is computed, and clearing it
+// would cost more than the rest of the guard. One that would be pending
+// (unmasked in the caller's word) is never left: it would trap the caller's
+// next x87 instruction. Then, and when a flag of the caller's was pending on
+// entry, its x87 flags come back exactly. MXCSR comes back exactly, flags
+// included. The condition codes are the call's, as after any call. No
+// exception reaches the caller. f must leave the control words as it found
+// them, as the calling convention has every function do.
 double CallInModuleArithmetic(TwoNumberFunction f, double a, double b);
 }
 

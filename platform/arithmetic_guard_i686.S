@@ -25,13 +25,18 @@
    4-byte stores cannot be forwarded from them and waits until they reach
    the cache, which cost more than all the rest of the guard.
 
-   The x87 flags are sticky, and the caller's are left in place unless one of
-   them is pending (unmasked), which would trap on the next load of a control
-   word. On return the flags are usually the caller's already (the inexact flag
-   of exp is raised in most hosts): then the control word alone goes back. A
-   caller without flags gets ours cleared. Otherwise only a whole environment
-   sets flags, which is slow. The condition codes and the stack top are the
-   call's, as after any call. */
+   The x87 flags are sticky. The caller's stay in place unless one of them
+   is pending (unmasked) on entry, which would trap on the next load of a
+   control word: then they are cleared, and the whole environment goes back
+   on return. Otherwise the flags f raised stay raised where the caller's
+   word masks them (arithmetic_guard.h says why), and the control word alone
+   goes back. A caller whose word masks every exception cannot find one
+   pending, so its status word is not even read: clearing a flag (fnclex)
+   right after exp waits for the x87 unit to drain, which cost far more than
+   the solve's guard. Only when f raised a flag that the caller's word
+   unmasks are the caller's flags set again: cleared when it had none, else
+   in a whole environment, which is slow. The condition codes and the stack
+   top are the call's, as after any call. */
 #include "platform/arithmetic_guard.h"
 
 #define JOIN_(a, b) a##b
@@ -77,9 +82,15 @@ SYMBOL(CallInModuleArithmetic):
   movq 20(%ebp), %xmm0
   movq %xmm0, 8(%esp)
   call *8(%ebp)
+  testb $0x80, 18(%esp)  /* pending on entry: the environment goes back */
+  jnz 3f
+  movzbl 16(%esp), %ecx
+  notl %ecx
+  andl $0x3F, %ecx  /* the exceptions the caller's word unmasks */
+  jz 4f
   fnstsw %ax
-  cmpb 18(%esp), %al
-  je 4f
+  testb %cl, %al  /* a flag of f's that would be pending */
+  jz 4f
   testb $0xFF, 18(%esp)
   jnz 3f
   fnclex

@@ -1,14 +1,15 @@
 # shellcheck shell=bash disable=SC2034  # KQA_WIN32_BENCH_ARGS, for scripts/bench
-# Sourced by scripts/bench. Debian packages GSL and
-# Google Benchmark for the host only, so the Win32 benchmark builds both from
-# Debian's source packages with the project's mingw toolchain; Boost's solvers
-# are headers and come from the host's package as they are.
+# Sourced by scripts/bench. Debian packages GSL,
+# Google Benchmark and double-conversion for the host only, so the Win32
+# benchmark builds them from Debian's source packages with the project's mingw
+# toolchain; Boost's solvers and {fmt} are headers and come from the host's
+# packages as they are.
 # shellcheck source=scripts/lib/build.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/build.sh"
 # shellcheck source=scripts/lib/packages.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/packages.sh"
 
-# kqa_win32_bench_deps ROOT TOOLCHAIN: static GSL and Google Benchmark for i686 mingw in
+# kqa_win32_bench_deps ROOT TOOLCHAIN: static GSL, Google Benchmark and double-conversion for i686 mingw in
 # ROOT/prefix, and ROOT/boost-include/boost pointing at the host's Boost.
 kqa_win32_bench_deps() {
   local root=$1 toolchain=$2 prefix=$1/prefix
@@ -33,6 +34,15 @@ kqa_win32_bench_deps() {
       cmake --build "$root/build/benchmark" -j "$KQA_JOBS" &&
       cmake --install "$root/build/benchmark" || return 1
   fi
+  if [ ! -f "$prefix/lib/libdouble-conversion.a" ]; then
+    kqa_unpack_source double-conversion "$root/src" || return 1
+    # The arithmetic flags again, as for GSL: the reader measured must round as it would in the batch.
+    cmake -S "$root/src/double-conversion" -B "$root/build/double-conversion" --toolchain "$toolchain" \
+      -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
+      -DCMAKE_CXX_FLAGS="-msse2 -mfpmath=sse" -DCMAKE_INSTALL_PREFIX="$prefix" &&
+      cmake --build "$root/build/double-conversion" -j "$KQA_JOBS" &&
+      cmake --install "$root/build/double-conversion" || return 1
+  fi
   mkdir -p "$root/boost-include" && ln -sfn /usr/include/boost "$root/boost-include/boost"
 }
 
@@ -40,6 +50,7 @@ kqa_win32_bench_deps() {
 kqa_win32_bench_cmake_args() {
   local prefix=$1/prefix
   KQA_WIN32_BENCH_ARGS=("-Dbenchmark_DIR=$prefix/lib/cmake/benchmark" "-DGSL_INCLUDE_DIR=$prefix/include"
+    "-Ddouble-conversion_DIR=$prefix/lib/cmake/double-conversion"
     "-DGSL_LIBRARY=$prefix/lib/libgsl.a" "-DGSL_CBLAS_LIBRARY=$prefix/lib/libgslcblas.a"
     "-DBoost_INCLUDE_DIR=$1/boost-include" -DBoost_NO_BOOST_CMAKE=ON)
 }

@@ -4,7 +4,7 @@
 
 # The Debian packages, one list per need; add a package to the line of the
 # need it serves.
-KQA_BUILD_PACKAGES=(cmake make g++ git libgtest-dev googletest g++-mingw-w64-i686 wine wine32:i386 libfast-float-dev)
+KQA_BUILD_PACKAGES=(cmake make g++ git libgtest-dev googletest g++-mingw-w64-i686 wine wine32:i386 libfast-float-dev libfmt-dev)
 # clang's sanitizer runtime follows the default clang.
 KQA_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # LibreOffice's Python bridge drives Calc in the tests of the workbook and the extension.
@@ -15,7 +15,7 @@ KQA_TEST_PACKAGES=(valgrind shellcheck python3 libreoffice-calc-nogui python3-un
 # Debian's source tools and zlib for the workbook library, zip, signing;
 # LibreOffice's SDK for the Calc extension.
 KQA_RELEASE_PACKAGES=(dpkg-dev zlib1g-dev zip osslsigncode openssl libreoffice-dev)
-KQA_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev libboost-dev dpkg-dev time)
+KQA_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev libboost-dev dpkg-dev time libdouble-conversion-dev)
 KQA_CURVE_PACKAGES=(gnuplot-nox fonts-dejavu-core)
 
 # What each script needs; "source" is a deb-src entry, for apt-get source.

@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <charconv>
 #include <random>
 #include <string>
 
@@ -144,6 +145,45 @@ TEST(NumberText, ShortestFormsReadBack) {
     double back = 0;
     ASSERT_EQ(ReadDecimal(text, end, &back), NumberRead::kNumber) << shown;
     ASSERT_EQ(Bits(back), Bits(x)) << shown;
+  }
+}
+
+// The shortest form is std::to_chars's, byte for byte: at the edges of its
+// choice between fixed and scientific, of the exponent's width, and of exact
+// integers; then on a million doubles of every kind (bit patterns, integers
+// and binary fractions, the exact integers above 2^53, the batch's results).
+TEST(NumberText, ShortestFormIsToCharsByteForByte) {
+  const auto expect_as_to_chars = [](double x) {
+    char ours[kShortestMax], theirs[kShortestMax];
+    const std::string got(ours, WriteShortest(ours, x));
+    const std::string want(theirs, std::to_chars(theirs, theirs + kShortestMax, x).ptr);
+    EXPECT_EQ(got, want) << "bits 0x" << std::hex << Bits(x);
+    return got == want;
+  };
+  const double edges[] = {
+      0.0, -0.0, HUGE_VAL, -HUGE_VAL, NAN, -NAN, 1, -1, 9, 10, 0.5,
+      1e-4, 1.5e-4, 1e-5, 1.25e-5, 0.001234, 123456789012345.0,
+      1e15, 1e16, 1e17, 1e18, 1e20, 1e21, 1e22, 1e23, 1.5e21, 1.2345e22,
+      0x1p53, 0x1p53 + 2, 0x1p54, 0x1p60, 0x1p70, 0x1p73, 123456789012345680000.0,
+      1e99, 1e100, 9.5e99, 1e-99, 1e-100, 1.5e-100, 5e-324, -5e-324, 2.2250738585072014e-308,
+      1.7976931348623157e308, 4294967295.0, 4294967296.0, 99999999.0, 100000000.0, 100000001.0,
+      0.30000000000000004, 2.5e-7, 1.0 / 3, 2.0 / 3, 24.773175159298862,
+  };
+  for (double x : edges) expect_as_to_chars(x);
+
+  std::mt19937_64 random(31);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int mismatches = 0;
+  for (int i = 0; i < 1000000 && mismatches < 10; ++i) {
+    double x = 0;
+    switch (i % 5) {
+      case 0: x = FromBits(random()); break;
+      case 1: x = ldexp(static_cast<double>(random() % 1000000000), static_cast<int>(random() % 160) - 80); break;
+      case 2: x = ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 24)); break;  // 2^53..2^76
+      case 3: x = unit(random) * pow(10, -3 + 6 * unit(random)); break;  // as a half-time
+      case 4: x = static_cast<double>(random() % 100000) / pow(10, static_cast<int>(random() % 12)); break;
+    }
+    if (!expect_as_to_chars(i % 2 ? -x : x)) ++mismatches;
   }
 }
 
