@@ -3,9 +3,9 @@
 # module and the batch program built for a release, the module's results under
 # Wine, and the workbook library.
 # shellcheck source=scripts/lib/build.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib/build.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 # shellcheck source=scripts/lib/packages.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib/packages.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
 
 # kqa_build_release_module DIR EPOCH LOG: the module and the batch program in
 # DIR, their build date and time from EPOCH, and the Wine environment.

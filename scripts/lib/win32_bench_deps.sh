@@ -4,9 +4,9 @@
 # Debian's source packages with the project's mingw toolchain; Boost's solvers
 # are headers and come from the host's package as they are.
 # shellcheck source=scripts/lib/build.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib/build.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 # shellcheck source=scripts/lib/packages.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib/packages.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
 
 # kqa_win32_bench_deps ROOT TOOLCHAIN: static GSL and Google Benchmark for i686 mingw in
 # ROOT/prefix, and ROOT/boost-include/boost pointing at the host's Boost.
