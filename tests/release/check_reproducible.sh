@@ -22,3 +22,5 @@ for made in "$zip" "${zip%.zip}.oxt"; do
   fi
   echo "two runs agree: $(basename "$made") $(sha256sum <"$made" | cut -d' ' -f1)"
 done
+# Only a failure's reader would look at the second build tree.
+rm -rf "$work/build"

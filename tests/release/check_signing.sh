@@ -92,6 +92,8 @@ refused "a missing password file" "cannot read $key/none" \
 refused "no password file" "takes both --sign" --sign "$key/cert.p12"
 grep -q "a throw-away pass phrase" "$work"/*.log "$work/build/package.log" && fail "the password shows in a log"
 
-[ "$failures" = 0 ] && echo "the signed zip's module verifies and strips back to the unsigned one;" \
+[ "$failures" = 0 ] || exit 1
+echo "the signed zip's module verifies and strips back to the unsigned one;" \
   "bad certificates and passwords fail cleanly"
-[ "$failures" = 0 ]
+# Only a failure's reader would look at the build tree and the run.
+rm -rf "$work/build" "$work/run"
