@@ -78,10 +78,11 @@ kqa_unpack_source() {
   kqa_fetch "$url" "$dsc"
   status=$?
   if [ "$status" = 2 ]; then
-    kqa_say "the archive serves no $name $version, the version pinned in $kqa_source_table (HTTP 404 for $url):"
-    kqa_say "  Debian has replaced it. Pin the version it serves now (docs/release.md says how), or take the"
-    kqa_say "  pinned one from the snapshot archive: KQA_DEBIAN_ARCHIVE=https://snapshot.debian.org/archive/debian/DATE"
-    kqa_say "  (DATE as YYYYMMDDTHHMMSSZ, a time when Debian served it)"
+    kqa_say "the archive serves no $name $version, the version pinned in $kqa_source_table (not found: $url):"
+    kqa_say "  Debian has replaced it, or this archive never had it. Pin the version Debian serves now"
+    kqa_say "  (docs/release.md says how), or take the pinned one from the snapshot archive:"
+    kqa_say "  KQA_DEBIAN_ARCHIVE=https://snapshot.debian.org/archive/debian/DATE, DATE a time when"
+    kqa_say "  Debian served it, as YYYYMMDDTHHMMSSZ"
   fi
   [ "$status" = 0 ] || return 1
   got=$(sha256sum <"$dsc") && got=${got%% *} || return 1
@@ -95,7 +96,7 @@ kqa_unpack_source() {
   while read -r file; do
     kqa_fetch "${url%/*}/$file" "$download/$file"
     status=$?
-    [ "$status" = 2 ] && kqa_say "the archive has $name $version's .dsc but not its $file (HTTP 404 for ${url%/*}/$file)"
+    [ "$status" = 2 ] && kqa_say "the archive has $name $version's .dsc but not its $file (not found: ${url%/*}/$file)"
     [ "$status" = 0 ] || return 1
   done < <(awk '/^Checksums-Sha256:/ { listed = 1; next } listed && /^ / { print $3; next } { listed = 0 }' "$dsc")
   # No keyring needed: the .dsc's pinned checksum stands for its signature.
