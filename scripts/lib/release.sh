@@ -30,10 +30,11 @@ kqa_module_results() {
 }
 
 # The workbook library: built from Debian's source package, once a checkout
-# for each pin of it and form of our patch. Debian's binary package writes numbers with 16
-# significant digits, which loses bits; its own shortest round-trip formatting
-# (USE_DTOA_LIBRARY) keeps every bit. The patch makes a chart cache its formula
-# cells' values, which the library leaves 0. Only the installed library is kept.
+# for each pin of it and form of our patch. Debian's binary package writes
+# numbers with 16 significant digits, which loses bits; its own shortest
+# round-trip formatting (USE_DTOA_LIBRARY) keeps every bit. The patch makes a
+# chart cache its formula cells' values, which the library leaves 0. Only the
+# installed library is kept.
 kqa_xlsxwriter_dir=$kqa_root/build/third_party/xlsxwriter
 kqa_xlsxwriter_patch=$kqa_root/release/xlsxwriter_chart_cache.patch
 
