@@ -7,6 +7,7 @@
 #   the compile options every target of the platform needs
 #   kqa_windows_api       the Windows functions the module uses (a target)
 #   kqa_version_records   what reads a module's version record (a target)
+#   what its link rules leave behind, where that is more than the targets
 # The tests' part of the platform is in testing_${KQA_PLATFORM}.cmake.
 if(WIN32)
   set(KQA_PLATFORM win32)

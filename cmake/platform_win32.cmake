@@ -10,3 +10,13 @@ target_link_libraries(kqa_windows_api INTERFACE shlwapi user32)
 
 add_library(kqa_version_records INTERFACE)
 target_link_libraries(kqa_version_records INTERFACE version)
+
+# GNU's link rules on Windows link a target through an archive of its objects
+# and leave that archive behind, a second copy of them: removed once linked.
+foreach(lang C CXX)
+  foreach(rule CREATE_SHARED_MODULE CREATE_SHARED_LIBRARY LINK_EXECUTABLE)
+    if(CMAKE_${lang}_${rule} MATCHES "objects\\.a")
+      list(APPEND CMAKE_${lang}_${rule} "<CMAKE_COMMAND> -E rm -f <OBJECT_DIR>/objects.a")
+    endif()
+  endforeach()
+endforeach()

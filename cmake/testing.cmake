@@ -16,3 +16,9 @@ function(kqa_add_test_program name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KQA_TEST_ENVIRONMENT}")
 endfunction()
+
+# A test whose tool the machine lacks fails with REASON, and the tree still
+# configures: scripts/demo builds in it with none of the tests' tools.
+function(kqa_add_missing_test name reason)
+  add_test(NAME ${name} COMMAND sh -c "echo \"$1\" >&2; exit 1" sh "${reason}")
+endfunction()

@@ -27,3 +27,5 @@ for line in "SHA-256 of the zip, to post beside the download: $(sha256sum <"$zip
             "SHA-256 of the Calc extension, to post beside its download: $(sha256sum <"${zip%.zip}.oxt" | cut -d' ' -f1)"; do
   grep -qxF "$line" "$work/package.log" || { echo "FAIL: scripts/package does not print: $line"; exit 1; }
 done
+# Only a failure's reader would look at the second build tree.
+rm -rf "$work/build"

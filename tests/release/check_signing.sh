@@ -92,5 +92,6 @@ refused "a missing password file" "cannot read $key/none" \
 refused "no password file" "takes both --sign" --sign "$key/cert.p12"
 grep -q "a throw-away pass phrase" "$work"/*.log "$work/build/package.log" && fail "the password shows in a log"
 
+[ "$failures" = 0 ] && rm -rf "$work/build" "$work/run"  # only a failure's reader would look at them
 checks_verdict "the signed zip's module verifies and strips back to the unsigned one;" \
   "bad certificates and passwords fail cleanly"

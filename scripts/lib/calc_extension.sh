@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by scripts/package after scripts/release_lib.sh: the LibreOffice Calc
+# Sourced by scripts/package after scripts/lib/release.sh: the LibreOffice Calc
 # extension of a release.
 
 # kqa_build_calc_extension DIR EPOCH LOG: the extension built in DIR (the

@@ -5,9 +5,9 @@
 # toolchain; Boost's solvers and {fmt} are headers and come from the host's
 # packages as they are.
 # shellcheck source=scripts/lib/build.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib/build.sh"
-# shellcheck source=scripts/lib/packages.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib/packages.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/build.sh"
+# shellcheck source=scripts/lib/source_packages.sh
+. "$(dirname "${BASH_SOURCE[0]}")/source_packages.sh"
 
 # kqa_win32_bench_deps ROOT TOOLCHAIN: static GSL, Google Benchmark and double-conversion for i686 mingw in
 # ROOT/prefix, and ROOT/boost-include/boost pointing at the host's Boost.

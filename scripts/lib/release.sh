@@ -3,9 +3,9 @@
 # module and the batch program built for a release, the module's results under
 # Wine, and the workbook library.
 # shellcheck source=scripts/lib/build.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib/build.sh"
-# shellcheck source=scripts/lib/packages.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib/packages.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/build.sh"
+# shellcheck source=scripts/lib/source_packages.sh
+. "$(dirname "${BASH_SOURCE[0]}")/source_packages.sh"
 
 # kqa_build_release_module DIR EPOCH LOG: the module and the batch program in
 # DIR, their build date and time from EPOCH, and the Wine environment.
@@ -30,16 +30,22 @@ kqa_module_results() {
 }
 
 # The workbook library: built from Debian's source package, once a checkout
-# for each form of our patch. Debian's binary package writes numbers with 16
-# significant digits, which loses bits; its own shortest round-trip formatting
-# (USE_DTOA_LIBRARY) keeps every bit. The patch makes a chart cache its formula
-# cells' values, which the library leaves 0. Only the installed library is kept.
+# for each pin of it and form of our patch. Debian's binary package writes
+# numbers with 16 significant digits, which loses bits; its own shortest
+# round-trip formatting (USE_DTOA_LIBRARY) keeps every bit. The patch makes a
+# chart cache its formula cells' values, which the library leaves 0. Only the
+# installed library is kept.
 kqa_xlsxwriter_dir=$kqa_root/build/third_party/xlsxwriter
 kqa_xlsxwriter_patch=$kqa_root/release/xlsxwriter_chart_cache.patch
 
-kqa_xlsxwriter_built() {  # true when the library of the current patch is installed
+kqa_xlsxwriter_stamp() {  # what the library is built from: the pin and the patch
+  kqa_pinned_source libxlsxwriter || return 1
+  echo "libxlsxwriter $kqa_source_version $kqa_source_sha256, patch $(sha256sum <"$kqa_xlsxwriter_patch")"
+}
+
+kqa_xlsxwriter_built() {  # true when the library of the current pin and patch is installed
   [ -f "$kqa_xlsxwriter_dir/prefix/lib/libxlsxwriter.a" ] &&
-    [ "$(cat "$kqa_xlsxwriter_dir/prefix/patch.sha256" 2>/dev/null)" = "$(sha256sum <"$kqa_xlsxwriter_patch")" ]
+    [ "$(cat "$kqa_xlsxwriter_dir/prefix/built_from" 2>/dev/null)" = "$(kqa_xlsxwriter_stamp)" ]
 }
 
 # kqa_build_xlsxwriter: the static library in $kqa_xlsxwriter_dir/prefix.
@@ -55,7 +61,7 @@ kqa_build_xlsxwriter() {
       cmake -S "$dir/src/libxlsxwriter" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_SHARED_LIBS=OFF -DUSE_DTOA_LIBRARY=ON -DCMAKE_INSTALL_PREFIX="$dir/prefix" &&
       cmake --build "$dir/build" -j "$KQA_JOBS" && cmake --install "$dir/build" &&
-      sha256sum <"$kqa_xlsxwriter_patch" >"$dir/prefix/patch.sha256" &&
+      kqa_xlsxwriter_stamp >"$dir/prefix/built_from" &&
       rm -rf "$dir/src" "$dir/build"  # 76 MB that only a rebuild, which unpacks anew, would read
   ) 8>"$dir/.lock"
 }
