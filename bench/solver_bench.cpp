@@ -19,7 +19,7 @@
 
 #include "model/find_root.h"
 #include "model/linexp.h"
-#include "platform/arithmetic_guard.h"
+#include "guards/arithmetic_guard.h"
 
 namespace {
 

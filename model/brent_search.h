@@ -7,7 +7,7 @@
 #include <float.h>
 #include <stdint.h>
 
-#include "platform/sse2_arithmetic.h"
+#include "guards/sse2_arithmetic.h"
 
 // Magnitude by clearing the sign bit, in the SSE registers. (The C library's
 // fabs on 32-bit mingw is an x87 asm block: every call would travel through

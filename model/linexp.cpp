@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "model/brent_search.h"
-#include "platform/arithmetic_guard.h"
+#include "guards/arithmetic_guard.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 // fast_float's exact path multiplies or divides two exact doubles once; in x87
 // arithmetic that rounds twice (at 64 bits, then to 53) and misreads numbers.
-#include "platform/sse2_arithmetic.h"
+#include "guards/sse2_arithmetic.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "model/brent_search.h"
 #include "model/linexp.h"
-#include "platform/arithmetic_guard.h"
+#include "guards/arithmetic_guard.h"
 #include "release/agreement_bound.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/find_root.h"
-#include "platform/arithmetic_guard.h"
+#include "guards/arithmetic_guard.h"
 #include "tests/support/counted_linexp.h"
 
 namespace {

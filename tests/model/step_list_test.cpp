@@ -13,7 +13,7 @@
 
 #include "model/find_root.h"
 #include "model/linexp.h"
-#include "platform/arithmetic_guard.h"
+#include "guards/arithmetic_guard.h"
 #include "tests/support/brent_steps.h"
 #include "tests/support/double_bits.h"
 

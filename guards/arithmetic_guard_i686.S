@@ -37,7 +37,7 @@
    unmasks are the caller's flags set again: cleared when it had none, else
    in a whole environment, which is slow. The condition codes and the stack
    top are the call's, as after any call. */
-#include "platform/arithmetic_guard.h"
+#include "guards/arithmetic_guard.h"
 
 #define JOIN_(a, b) a##b
 #define JOIN(a, b) JOIN_(a, b)

@@ -17,7 +17,7 @@
 
 #include <stdint.h>
 
-#include "platform/sse2_arithmetic.h"
+#include "guards/sse2_arithmetic.h"
 
 #if !defined(__i386__) && !defined(__x86_64__)
 #error "the floating-point guard is written for i686 and x86_64 only"
