@@ -6,7 +6,7 @@
 
 #include "batch/csv/csv_batch.h"
 #include "batch/csv/safe_text.h"
-#include "batch/platform_io/program_io.h"
+#include "batch/platform_io/platform_io.h"
 #include "batch/program/addin_life.h"
 #include "batch/program/life_story.h"
 #include "batch/program/output_file.h"

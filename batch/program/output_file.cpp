@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "batch/csv/safe_text.h"
-#include "batch/platform_io/program_io.h"
+#include "batch/platform_io/platform_io.h"
 #include "batch/program/options.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "batch/csv/csv_batch.h"
-#include "batch/platform_io/program_io.h"
+#include "batch/platform_io/platform_io.h"
 
 namespace {
 
