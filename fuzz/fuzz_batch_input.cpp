@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/csv/csv_batch.h"
+#include "batch/csv/csv_engine.h"
 #include "batch/program/options.h"
 #include "batch/number_text/number_text.h"
 
@@ -77,15 +77,15 @@ void CheckBatch(const uint8_t* data, size_t size) {
   const CsvDialect dialects[] = {CsvDialect::kDetect, CsvDialect::kComma, CsvDialect::kSemicolon, CsvDialect::kTab};
   Input in = {data, size, 0};
   std::string out, messages;
-  CsvBatchOptions options;
+  CsvEngineOptions options;
   options.threads = 1 + static_cast<int>(size % 3);
   options.dialect = dialects[size / 3 % 4];
   options.kindColumn = size & 1;
-  const CsvBatchResult r =
-      RunCsvBatch({Read, &in}, Difference, nullptr, {Collect, &out, nullptr}, {Collect, &messages, nullptr}, options);
-  Check(r.end == BatchEnd::kComplete || r.end == BatchEnd::kRefused ||
-        (r.end == BatchEnd::kReadError && r.lines == 0));  // UTF-16
-  if (r.end != BatchEnd::kComplete) Check(out.empty() && r.rows == 0);
+  const CsvEngineResult r =
+      RunCsvEngine({Read, &in}, Difference, nullptr, {Collect, &out, nullptr}, {Collect, &messages, nullptr}, options);
+  Check(r.end == CsvEngineEnd::kComplete || r.end == CsvEngineEnd::kRefused ||
+        (r.end == CsvEngineEnd::kReadError && r.lines == 0));  // UTF-16
+  if (r.end != CsvEngineEnd::kComplete) Check(out.empty() && r.rows == 0);
   Check(r.rows + r.badRows <= r.lines);
   // One row out for every row in: at least as many line ends out as rows.
   Check(std::count(out.begin(), out.end(), '\n') >= r.rows + r.badRows);
