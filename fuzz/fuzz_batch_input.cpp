@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "batch/csv/csv_engine.h"
-#include "batch/program/options.h"
 #include "batch/number_text/number_text.h"
+#include "batch/program/options.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "batch/csv/csv_cell.h"
 #include "batch/csv/csv_row.h"
-#include "batch/csv/safe_text.h"
+#include "batch/shared/safe_text.h"
 
 namespace {
 

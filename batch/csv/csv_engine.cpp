@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "batch/csv/csv_cell.h"
-#include "batch/csv/ordered_map.h"
 #include "batch/number_text/number_text.h"
+#include "batch/shared/find_byte.h"
+#include "batch/shared/ordered_map.h"
 
 // The framer cuts the input into rows on the reader's thread; slots of rows
 // go through the ordered map to the workers, who read the numbers, call the

@@ -4,6 +4,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "batch/shared/find_byte.h"
+
 namespace {
 
 // The buffer holds the longest row and its CRLF; the rest makes reads large.
@@ -217,18 +219,6 @@ bool KnowsTheStart(const char* data, size_t have) {
 }
 
 }  // namespace
-
-const char* FindByte(const char* begin, const char* end, char c) {
-  const __m128i wanted = _mm_set1_epi8(c);
-  const char* p = begin;
-  for (; end - p >= 16; p += 16) {
-    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), wanted));
-    if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
-  }
-  for (; p < end; ++p)
-    if (*p == c) return p;
-  return nullptr;
-}
 
 long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block) {
   if (!f->started || !f->sawRow || f->scan != f->begin || f->state != kFieldStart || f->skipping) return 0;

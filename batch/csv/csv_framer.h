@@ -66,10 +66,6 @@ long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block);
 // Reads once more into the framer; false on a read error (its reason).
 bool ReadMoreBytes(CsvFramer* f, std::string* reason);
 
-// The first c in [begin, end), or null: memchr, sixteen bytes at a time in
-// SSE2 registers. The C library's is a byte loop in some (Wine's msvcrt).
-const char* FindByte(const char* begin, const char* end, char c);
-
 // A framer's dialect as a first row shows it, outside quotes: a tab, else a
 // semicolon, else a comma.
 CsvDialect DetectDialect(std::string_view row);

@@ -5,8 +5,9 @@
 
 #include "batch/csv/csv_cell.h"
 #include "batch/csv/csv_columns.h"
-#include "batch/csv/safe_text.h"
 #include "batch/number_text/number_text.h"
+#include "batch/shared/find_byte.h"
+#include "batch/shared/safe_text.h"
 #include "model/linexp.h"
 
 namespace {

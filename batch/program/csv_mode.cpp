@@ -5,13 +5,13 @@
 #include <string>
 
 #include "batch/csv/csv_engine.h"
-#include "batch/csv/safe_text.h"
 #include "batch/platform_io/platform_io.h"
 #include "batch/program/addin_life.h"
 #include "batch/program/life_story.h"
 #include "batch/program/output_file.h"
 #include "batch/program/progress_line.h"
 #include "batch/program/run_status.h"
+#include "batch/shared/safe_text.h"
 
 namespace {
 
@@ -19,12 +19,11 @@ long long ReadInputSource(void* file, char* buffer, size_t size, std::string* re
   return ReadInput(static_cast<InputFile*>(file)->handle, buffer, size, reason);
 }
 
-std::string Shown(const std::string& path) { return "'" + SafeExcerpt(path, 400) + "'"; }
 
 // The run's end as the user is told it, and its status.
 void TellEnd(const CsvEngineResult& r, const ProgramOptions& options, bool to_file) {
   const std::string& name = options.csvPath;
-  const std::string shown = name == "-" ? "standard input" : Shown(name);
+  const std::string shown = name == "-" ? "standard input" : ShownName(name);
   switch (r.end) {
     case CsvEngineEnd::kComplete: break;
     case CsvEngineEnd::kRefused:
@@ -42,7 +41,7 @@ void TellEnd(const CsvEngineResult& r, const ProgramOptions& options, bool to_fi
       break;
     case CsvEngineEnd::kWriteError:
       fprintf(stderr, "kqa_batch: writing %s failed: %s\n",
-              to_file ? Shown(options.outputPath).c_str() : "standard output", r.reason.c_str());
+              to_file ? ShownName(options.outputPath).c_str() : "standard output", r.reason.c_str());
       RaiseStatus(kExitWriteError);
       break;
     case CsvEngineEnd::kEvaluationFailed:
@@ -81,12 +80,12 @@ void RunCsv(const ProgramOptions& options) {
   std::string reason;
   if (!OpenInput(options.csvPath, &input, &reason)) {
     fprintf(stderr, "kqa_batch: cannot read %s: %s\n",
-            options.csvPath == "-" ? "standard input" : Shown(options.csvPath).c_str(), reason.c_str());
+            options.csvPath == "-" ? "standard input" : ShownName(options.csvPath).c_str(), reason.c_str());
     RaiseStatus(kExitUsage);
     return;
   }
   if (to_file && !OpenOutput(options.outputPath, &output, &reason)) {
-    fprintf(stderr, "kqa_batch: cannot write %s: %s\n", Shown(options.outputPath).c_str(), reason.c_str());
+    fprintf(stderr, "kqa_batch: cannot write %s: %s\n", ShownName(options.outputPath).c_str(), reason.c_str());
     CloseInput(&input);
     RaiseStatus(kExitUsage);
     return;

@@ -4,10 +4,10 @@
 
 #include <thread>
 
-#include "batch/csv/csv_engine.h"
 #include "batch/csv/csv_cell.h"
+#include "batch/csv/csv_engine.h"
 #include "batch/number_text/number_text.h"
-#include "batch/csv/safe_text.h"
+#include "batch/shared/safe_text.h"
 
 const char kProgramUsage[] =
     "usage: kqa_batch [KAPPA TEMPT ...]\n"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "batch/csv/csv_engine.h"
-#include "batch/csv/safe_text.h"
+#include "batch/shared/safe_text.h"
 #include "hostframe/xlcall.h"
 #include "model/linexp.h"
 
