@@ -1,21 +1,21 @@
 #include "batch/csv/csv_columns.h"
 
 #include "batch/csv/csv_cell.h"
+#include "batch/csv/csv_field.h"
 #include "batch/csv/csv_row.h"
 #include "batch/shared/safe_text.h"
+#include "common/letter_case.h"
 
 namespace {
 
 constexpr size_t kHeadersListed = 40;
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(std::string_view a, std::string_view b) {
   a = CellContent(a);
   b = CellContent(b);
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (SmallLetterOf(static_cast<unsigned char>(a[i])) != SmallLetterOf(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 

@@ -5,29 +5,12 @@
 
 #include "batch/csv/csv_cell.h"
 #include "batch/csv/csv_columns.h"
+#include "batch/csv/csv_field.h"
 #include "batch/number_text/number_text.h"
-#include "batch/shared/find_byte.h"
 #include "batch/shared/safe_text.h"
 #include "model/linexp.h"
 
 namespace {
-
-// The end of the field that starts at i (the separator's place, or the
-// row's end): a quote opens a field only at its start, blanks before it allowed.
-size_t FieldEnd(std::string_view row, size_t i, char separator) {
-  size_t k = i;
-  while (k < row.size() && row[k] == ' ') ++k;
-  if (k < row.size() && row[k] == '"') {
-    for (++k; k < row.size(); ++k) {
-      if (row[k] != '"') continue;
-      if (k + 1 < row.size() && row[k + 1] == '"') ++k;
-      else break;
-    }
-    if (k < row.size()) ++k;
-  }
-  const char* sep = FindByte(row.data() + k, row.data() + row.size(), separator);
-  return sep ? static_cast<size_t>(sep - row.data()) : row.size();
-}
 
 // The fields at columns a and b, and how many the row has (up to past both).
 int FindTwoFields(std::string_view row, char separator, int a, int b, std::string_view* fa, std::string_view* fb) {
@@ -113,18 +96,6 @@ std::string CellProblem(const RowLayout& layout, const FramedRow& row, int colum
 }
 
 }  // namespace
-
-void SplitAllFields(std::string_view row, char separator, std::vector<std::string_view>* fields) {
-  fields->clear();
-  for (size_t i = 0;;) {
-    const size_t end = FieldEnd(row, i, separator);
-    fields->push_back(row.substr(i, end - i));
-    if (end == row.size()) return;
-    i = end + 1;
-  }
-}
-
-bool IsIntervalEnd(double tempt, double t50) { return tempt != 0 && (t50 == kT50FarEndScale * tempt || t50 == 0); }
 
 bool IsCoarseHalfTime(double tempt, double t50) { return fabs(t50) < kCoarseT50 && !IsIntervalEnd(tempt, t50); }
 

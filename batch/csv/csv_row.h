@@ -9,15 +9,10 @@
 
 #include "batch/csv/csv_dialect.h"
 #include "batch/csv/csv_framer.h"
+#include "model/linexp.h"
 
 // T50 of one pair; false when it cannot be evaluated at all.
 typedef bool (*PairFunction)(double kappa, double tempt, double* t50, void* context);
-
-// Every field of a row, as it stands (quotes and blanks kept).
-void SplitAllFields(std::string_view row, char separator, std::vector<std::string_view>* fields);
-
-// A T50 at an end of the search interval [0, 10 tempt]: no half-time inside it.
-bool IsIntervalEnd(double tempt, double t50);
 
 // Below this |T50| the search's absolute tolerance (kT50Tolerance) is more
 // than 0.1 % of it: tempt's unit is too coarse for its digits.
