@@ -103,41 +103,20 @@ void ClearSlot(Slot& s) {
   s.reason.clear();
 }
 
-std::string RowList(const std::vector<long long>& rows) {
-  std::string list = rows.size() == 1 ? "row " : "rows ";
-  for (size_t i = 0; i < rows.size() && i < 10; ++i)
-    list += (i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ") + std::to_string(rows[i]);
-  if (rows.size() > 10) list += ", ... (" + std::to_string(rows.size()) + " rows)";
-  return list;
-}
-
 // The columns from the first rows that are not blank: true once found or
 // refused (then s.end is kRefused), false while more rows are needed.
 bool TryLayout(EngineRun& b, Slot& s, bool complete) {
-  const char separator = FieldSeparator(b.framer.dialect);
   std::vector<std::string_view> rows;
   for (const size_t i : b.leadingRows) rows.push_back(std::string_view(s.input).substr(s.rows[i].offset, s.rows[i].length));
   ColumnsFound found;
-  const ColumnsStep step = FindColumns(rows, complete, separator, b.asked, &found, &s.reason);
+  const ColumnsStep step = FindColumns(rows, complete, b.framer.dialect, b.asked, &found, &s.reason);
   if (step == ColumnsStep::kNeedsRow) return false;
   if (step == ColumnsStep::kRefused) {
-    s.reason = "in the " + std::string(DialectName(b.framer.dialect)) + " dialect, " + s.reason;
     s.end = CsvEngineEnd::kRefused;
     return true;
   }
-  RowLayout& l = b.layout;
-  l.dialect = b.framer.dialect;
-  l.separator = separator;
-  l.kindColumn = b.options.kindColumn;
-  l.kappa = found.kappa;
-  l.tempt = found.tempt;
-  l.width = found.width;
-  l.kappaName = found.kappaName;
-  l.temptName = found.temptName;
-  l.rowNames = found.rowNames;
-  l.t50Header = b.asked.t50Header;
-  l.decimal = b.options.decimal;
-  b.decimalPending = l.decimal == DecimalMark::kDetect;
+  b.layout = TableLayout(found, b.framer.dialect, b.asked, b.options.decimal);
+  b.decimalPending = b.layout.decimal == DecimalMark::kDetect;
   b.headerNames = found.headerNames;
   b.layoutReady = true;
   // Above the header: a title, another header row. Under it, before the
@@ -150,16 +129,9 @@ bool TryLayout(EngineRun& b, Slot& s, bool complete) {
     r.counted = i > found.header;
     if (r.notData) (r.counted ? under : above).push_back(r.row);
   }
-  const std::string header_row = found.header >= 0 ? std::to_string(s.rows[b.leadingRows[found.header]].row) : "";
-  if (!above.empty())
-    b.note += "kqa_batch: note: " + RowList(above) + (above.size() == 1 ? " leads" : " lead") +
-              " the table above its header (row " + header_row + ") and " + (above.size() == 1 ? "is" : "are") +
-              " no data (a title, another header row): t50 is left empty there\n";
-  if (!under.empty())
-    b.note += RowList(under) + ", under the header (row " + header_row + ") and before the first row of numbers, " +
-              (under.size() == 1 ? "has" : "have") + " no number (units, or cells that are all texts): t50 is left "
-              "empty there, and " + (under.size() == 1 ? "it counts" : "they count") + " as bad\n";
-  s.layouts.assign(1, l);
+  if (!above.empty() || !under.empty())
+    b.note += LeadingRowsNote(above, under, found.header >= 0 ? s.rows[b.leadingRows[found.header]].row : 0);
+  s.layouts.assign(1, b.layout);
   b.leadingRows.clear();
   return true;
 }
@@ -175,37 +147,20 @@ void SetDecimal(EngineRun& b, Slot& s, DecimalMark mark) {
 // complete: no more rows come for it.
 bool TryDecimal(EngineRun& b, Slot& s, bool complete) {
   DecimalVotes votes = {0, 0, 0, 0};
-  std::vector<std::string_view> fields;
   for (const RowRef& r : s.rows) {
     const RowLayout& l = s.layouts[r.layout];
     if (r.kind != FramedKind::kRow || r.header || r.notData || r.echo || !l.lacking.empty()) continue;
-    SplitAllFields(std::string_view(s.input).substr(r.offset, r.length), l.separator, &fields);
-    for (int c : {l.kappa, l.tempt})
-      if (c < static_cast<int>(fields.size())) VoteDecimal(CellContent(fields[c]), &votes);
+    VoteRowDecimal(std::string_view(s.input).substr(r.offset, r.length), l, &votes);
   }
-  const CsvDialect dialect = b.layout.dialect;
-  if (votes.point && votes.comma) {
-    s.reason = "the file's numbers have decimal points in some cells and decimal commas in others";
-  } else if (votes.point || votes.comma) {
-    SetDecimal(b, s, votes.point ? DecimalMark::kPoint : DecimalMark::kComma);
-    return true;
-  } else if (votes.groupedPoint || votes.groupedComma) {
-    if (!complete) return false;
-    s.reason = std::string("the file's numbers could have a decimal separator or a thousands separator (such as '") +
-               (votes.groupedComma ? "2,500" : "2.500") + "': 2.5 or 2500)";
-  } else if (dialect != CsvDialect::kTab) {  // whole numbers: the dialect's own
-    SetDecimal(b, s, dialect == CsvDialect::kSemicolon ? DecimalMark::kComma : DecimalMark::kPoint);
-    return true;
-  } else {
-    if (!complete) return false;
-    SetDecimal(b, s, DecimalMark::kPoint);
-    if (!s.rows.empty())
-      b.note += "kqa_batch: note: the tab file's first numbers have no decimal separator; t50 is written with a "
-                "decimal point (--decimal comma for a comma)\n";
-    return true;
+  DecimalMark mark = DecimalMark::kDetect;
+  std::string note;
+  switch (DecimalFromVotes(votes, b.layout.dialect, complete, &mark, &note, &s.reason)) {
+    case DecimalStep::kNeedsRows: return false;
+    case DecimalStep::kRefused: s.end = CsvEngineEnd::kRefused; return true;
+    case DecimalStep::kFound: break;
   }
-  s.reason += "; say which is the decimal separator with --decimal comma or --decimal point";
-  s.end = CsvEngineEnd::kRefused;
+  SetDecimal(b, s, mark);
+  if (!s.rows.empty()) b.note += note;  // said over rows only
   return true;
 }
 
@@ -227,26 +182,16 @@ void CloseBlock(EngineRun& b, Slot& s) {
 void NewBlock(EngineRun& b, Slot& s) {
   RowRef& r = s.rows.back();
   CloseBlock(b, s);
-  ColumnsFound found;
-  std::string lacking;
-  RowLayout l = b.layout;
-  const bool whole = FindBlockColumns(std::string_view(s.input).substr(r.offset, r.length), l.separator, b.asked,
-                                      &found, &lacking);
-  l.kappa = whole ? found.kappa : 0;
-  l.tempt = whole ? found.tempt : 1;
-  l.width = found.width;
-  l.kappaName = whole ? found.kappaName : "kappa";
-  l.temptName = whole ? found.temptName : "tempt";
-  l.rowNames = false;
-  l.lacking = lacking;
-  b.headerNames = found.headerNames;
+  RowLayout l;
+  const bool whole = BlockLayout(std::string_view(s.input).substr(r.offset, r.length), b.layout, b.asked, &l,
+                                 &b.headerNames);
   b.layout = l;
   s.layouts.push_back(l);
   r.layout = static_cast<uint32_t>(s.layouts.size() - 1);
   r.header = true;
   if (!whole) {
     b.blockFrom = r.row;
-    b.blockLacking = lacking;
+    b.blockLacking = l.lacking;
   }
 }
 
