@@ -1,6 +1,6 @@
 // The batch program's input on any bytes: the first byte picks what reads the
 // rest. Numbers are checked against the C library's correctly rounded strtod,
-// the batch's output rows against what it read, the arguments for sanity.
+// the CSV engine's output rows against what it read, the arguments for sanity.
 #include <errno.h>
 #include <math.h>
 #include <stdint.h>
@@ -70,7 +70,7 @@ bool Difference(double a, double b, double* t50, void*) {
   return true;
 }
 
-// The batch on any bytes: it ends as it may on them, computes only rows it
+// The CSV engine on any bytes: it ends as it may on them, computes only rows it
 // counts, and its messages are safe to show. The rows themselves are the
 // framer's (fuzz_csv_framer).
 void CheckBatch(const uint8_t* data, size_t size) {

@@ -25,13 +25,13 @@ struct NumberPair {
   double kappa, tempt;
 };
 
-// The batch's defaults, on one thread per core.
+// The CSV engine's defaults, on one thread per core.
 CsvEngineOptions CsvOptionsOnEveryCore();
 
 struct ProgramOptions {
   ProgramMode mode = ProgramMode::kTable;
   std::string csvPath;             // "-" for standard input
-  // What the CSV mode hands the batch: the dialect, decimal separator,
+  // What the CSV mode hands the CSV engine: the dialect, decimal separator,
   // columns, t50_kind column and threads (one per core unless --threads).
   CsvEngineOptions csv = CsvOptionsOnEveryCore();
   std::vector<NumberPair> pairs;   // the pairs whose two members are numbers

@@ -14,7 +14,7 @@
 
 namespace {
 
-// --- the batch, with sources and sinks that can fail on purpose ---
+// --- the CSV engine, with sources and sinks that can fail on purpose ---
 
 struct Source {
   std::string data;
@@ -237,7 +237,7 @@ TEST(CsvEngine, TheSameWhateverHowTheInputComesInPieces) {
 }
 
 // Each read after the first waits until the rows of the reads before it are
-// out; were rows held back for more input, the batch would never end.
+// out; were rows held back for more input, the run would never end.
 TEST(CsvEngine, RowsComeOutWithoutWaitingForMoreInput) {
   Sink out;
   Source in;
@@ -668,7 +668,7 @@ TEST(CsvEngine, EveryThreadCountGivesTheSameBytesAndStopsAtTheSameRow) {
   }
 }
 
-// A failure ends the batch at once though the input is open and idle.
+// A failure ends the run at once though the input is open and idle.
 TEST(CsvEngine, AFailureEndsTheBatchWhileTheInputIsIdle) {
   for (int failure = 0; failure < 3; ++failure) {
     std::atomic<bool> release{false};
