@@ -7,8 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "batch/csv/csv_cell.h"
-#include "batch/csv/csv_field.h"
 #include "batch/number_text/number_text.h"
 #include "batch/shared/find_byte.h"
 #include "batch/shared/ordered_map.h"

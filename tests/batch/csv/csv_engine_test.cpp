@@ -90,14 +90,14 @@ bool Sum(double a, double b, double* t50, void* calls) {
   return true;
 }
 
-struct BatchRun {
+struct EngineRun {
   CsvEngineResult result;
   std::string out, messages;
   int calls = 0;
 };
 
-BatchRun Batch(Source& in, Sink out = {}, PairFunction f = Sum, int threads = 1, CsvEngineOptions options = {}) {
-  BatchRun r;
+EngineRun RunEngine(Source& in, Sink out = {}, PairFunction f = Sum, int threads = 1, CsvEngineOptions options = {}) {
+  EngineRun r;
   Sink messages;
   std::atomic<int> calls{0};
   options.threads = threads;
@@ -108,17 +108,17 @@ BatchRun Batch(Source& in, Sink out = {}, PairFunction f = Sum, int threads = 1,
   return r;
 }
 
-BatchRun Batch(const std::string& input, CsvEngineOptions options = {}) {
+EngineRun RunEngine(const std::string& input, CsvEngineOptions options = {}) {
   Source in;
   in.data = input;
-  return Batch(in, {}, Sum, 1, options);
+  return RunEngine(in, {}, Sum, 1, options);
 }
 
 // Every row in gives one row out, in its place: blank ones stay blank, bad
 // ones keep their cells and get an empty t50, rows longer than the header
 // are computed, shorter ones filled up to it.
 TEST(CsvEngine, EveryRowHasItsAnswerInItsPlace) {
-  const BatchRun r = Batch("kappa,tempt\n1,2\n\n  \nx,1\n3, 4\r\n5\n1,2,3\n+-1,2\n1e400,1\n1,-1e-400\n,\n0.5,0.25");
+  const EngineRun r = RunEngine("kappa,tempt\n1,2\n\n  \nx,1\n3, 4\r\n5\n1,2,3\n+-1,2\n1e400,1\n1,-1e-400\n,\n0.5,0.25");
   EXPECT_EQ(r.out,
             "kappa,tempt,t50\n1,2,3\n\n  ,,\nx,1,\n3, 4,7\n5,,\n1,2,3,3\n+-1,2,\n1e400,1,\n1,-1e-400,\n,,\n"
             "0.5,0.25,0.75\n");
@@ -182,7 +182,7 @@ TEST(CsvEngine, TheColumnsComeFromTheHeaderOrAreRefused) {
     if (c.tempt) {
       ASSERT_TRUE(ParseColumnAsked(c.tempt, &options.tempt));
     }
-    const BatchRun r = Batch(c.input, options);
+    const EngineRun r = RunEngine(c.input, options);
     EXPECT_EQ(r.out, c.out) << c.input;
     if (c.refused) {
       EXPECT_EQ(r.result.end, CsvEngineEnd::kRefused) << c.input;
@@ -199,7 +199,7 @@ TEST(CsvEngine, BadRowsShownSafelyTheFirstHundredThenACount) {
   std::string input = std::string("a\0b\x1b[2J,1\n", 10) + std::string(500, 'x') + ",1\n";
   for (int i = 0; i < 150; ++i) input += "bad\n";
   input += "1,1\n";
-  const BatchRun r = Batch(input);
+  const EngineRun r = RunEngine(input);
   EXPECT_EQ(r.out.substr(r.out.size() - 12), "bad,,\n1,1,2\n");
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 153);
   EXPECT_EQ(r.result.badRows, 152);
@@ -229,7 +229,7 @@ TEST(CsvEngine, TheSameWhateverHowTheInputComesInPieces) {
     Source in;
     in.data = input;
     in.piece = c.piece;
-    const BatchRun r = Batch(in);
+    const EngineRun r = RunEngine(in);
     EXPECT_EQ(r.out, expected) << c.piece;
     EXPECT_EQ(r.result.rows, c.rows + 1) << c.piece;
     EXPECT_EQ(r.result.lines, c.rows + 2) << c.piece;
@@ -253,7 +253,7 @@ TEST(CsvEngine, RowsComeOutWithoutWaitingForMoreInput) {
 
 TEST(CsvEngine, ALineLongerThanTheChunkIsABadRowAndTheRestGoesOn) {
   const std::string input = "1,1\n" + std::string(kCsvRowMax + 10, '5') + ",1\n2,2\n";
-  const BatchRun r = Batch(input);
+  const EngineRun r = RunEngine(input);
   EXPECT_EQ(r.out, "1,1,2\n,,\n2,2,4\n");
   EXPECT_EQ(r.result.badRows, 1);
   EXPECT_EQ(r.result.lines, 3);
@@ -270,7 +270,7 @@ TEST(CsvEngine, LineEndsLfCrlfAndCrTheSameInAnyPieces) {
       Source in;
       in.data = input;
       in.piece = piece;
-      const BatchRun r = Batch(in);
+      const EngineRun r = RunEngine(in);
       EXPECT_EQ(r.result.rows, 500) << piece;
       EXPECT_EQ(r.result.lines, 502) << piece;
       EXPECT_EQ(r.result.badRows, 0) << piece << r.messages;
@@ -454,7 +454,7 @@ TEST(CsvEngine, HeadersAsRPandasAndMillerWriteThem) {
       Source in;
       in.data = c.input;
       in.piece = piece;
-      const BatchRun r = Batch(in, {}, Sum, 2, options);
+      const EngineRun r = RunEngine(in, {}, Sum, 2, options);
       EXPECT_EQ(r.out, c.out) << c.input;
       if (c.refused) {
         EXPECT_EQ(r.result.end, CsvEngineEnd::kRefused) << c.input;
@@ -473,11 +473,11 @@ TEST(CsvEngine, HeadersAsRPandasAndMillerWriteThem) {
 // Rows above the header are no data; rows under it without a number may be
 // data gone bad, so they count as bad, as pandas' row of index names does.
 TEST(CsvEngine, LeadingRowsUnderTheHeaderCountAsBad) {
-  BatchRun r = Batch(",fit,fit\n,kappa,tempt\nidx,,\n0,2,10\n");
+  EngineRun r = RunEngine(",fit,fit\n,kappa,tempt\nidx,,\n0,2,10\n");
   EXPECT_EQ(r.out, ",fit,fit,\n,kappa,tempt,t50\nidx,,,\n0,2,10,12\n");
   EXPECT_EQ(r.result.rows, 1);
   EXPECT_EQ(r.result.badRows, 1);
-  r = Batch("Title\nkappa,tempt\n2,10\n");
+  r = RunEngine("Title\nkappa,tempt\n2,10\n");
   EXPECT_EQ(r.out, "Title,,\nkappa,tempt,t50\n2,10,12\n");
   EXPECT_EQ(r.result.badRows, 0);
 }
@@ -488,14 +488,14 @@ TEST(CsvEngine, TheAddedColumnsHeaderAsAsked) {
   CsvEngineOptions options;
   options.t50Header = "t50, again";
   options.kindColumn = true;
-  BatchRun r = Batch("kappa,tempt,t50\n1,2,3\n", options);
+  EngineRun r = RunEngine("kappa,tempt,t50\n1,2,3\n", options);
   EXPECT_EQ(r.out, "kappa,tempt,t50,\"t50, again\",\"t50, again_kind\"\n1,2,3,3,half-time\n");
   options.t50Header = "Kappa";
-  r = Batch("kappa,tempt\n1,2\n", options);
+  r = RunEngine("kappa,tempt\n1,2\n", options);
   EXPECT_EQ(r.result.end, CsvEngineEnd::kRefused);
   EXPECT_NE(r.result.reason.find("already has a column headed 'Kappa' (column 1)"), std::string::npos) << r.result.reason;
   options.t50Header = "t50";
-  r = Batch("kappa,tempt,t50_kind\n1,2,x\n", options);
+  r = RunEngine("kappa,tempt,t50_kind\n1,2,x\n", options);
   EXPECT_NE(r.result.reason.find("already has a column headed 't50_kind' (column 3)"), std::string::npos)
       << r.result.reason;
 }
@@ -505,7 +505,7 @@ TEST(CsvEngine, TheAddedColumnsHeaderAsAsked) {
 TEST(CsvEngine, TinyTimeScalesAreFlagged) {
   CsvEngineOptions options;
   options.kindColumn = true;
-  const BatchRun r = Batch("kappa,tempt\n0.01,0.02\n-0.2,0.1\n0.05,0.05\n0,0.001\n", options);
+  const EngineRun r = RunEngine("kappa,tempt\n0.01,0.02\n-0.2,0.1\n0.05,0.05\n0,0.001\n", options);
   EXPECT_EQ(r.out,
             "kappa,tempt,t50,t50_kind\n0.01,0.02,0.03,coarse half-time\n-0.2,0.1,-0.1,half-time\n"
             "0.05,0.05,0.1,half-time\n0,0.001,0.001,coarse half-time\n");
@@ -525,7 +525,7 @@ TEST(CsvEngine, AFileOfUnclearDecimalsIsRefused) {
   for (const char* input : {"1\t2,5\n1\t2.5\n", "1\t2,500\n", "1.000\t2\n", "kappa\ttempt\n1,5\t1.5\n",
                             "kappa;tempt\n2,5;10\n0.5;1\n", "1;2.500\n3;4\n", "\"2,500\",1\n", "1,2.500\n",
                             "kappa,tempt\n\"0,5\",1\n0.5,1\n"}) {
-    const BatchRun r = Batch(input);
+    const EngineRun r = RunEngine(input);
     EXPECT_EQ(r.result.end, CsvEngineEnd::kRefused) << input;
     EXPECT_NE(r.result.reason.find("--decimal comma or --decimal point"), std::string::npos) << r.result.reason;
     EXPECT_EQ(r.out, "");
@@ -537,7 +537,7 @@ TEST(CsvEngine, AFileOfUnclearDecimalsIsRefused) {
 TEST(CsvEngine, TheKindColumnNamesTheEndsOfTheInterval) {
   CsvEngineOptions options;
   options.kindColumn = true;
-  const BatchRun r = Batch("kappa;tempt\n1;2\n;\nx;1\n\n", options);
+  const EngineRun r = RunEngine("kappa;tempt\n1;2\n;\nx;1\n\n", options);
   EXPECT_EQ(r.out, "kappa;tempt;t50;t50_kind\n1;2;3;half-time\n;;;\nx;1;;\n\n");
   EXPECT_TRUE(IsIntervalEnd(2, 20));
   EXPECT_TRUE(IsIntervalEnd(2, 0));
@@ -548,7 +548,7 @@ TEST(CsvEngine, TheKindColumnNamesTheEndsOfTheInterval) {
 // Rows with line breaks inside quotes stay whole, and the messages name the
 // row as the sheet counts it, with its line where that differs.
 TEST(CsvEngine, QuotedLineBreaksStayInTheirRow) {
-  const BatchRun r = Batch("ID,kappa,tempt,notes\r\nA,1,1,\"two\r\nlines\"\r\nB,x,1,\"a\nb\nc\"\r\nC,1,1,\r\nD,1,\"\",x\r\n");
+  const EngineRun r = RunEngine("ID,kappa,tempt,notes\r\nA,1,1,\"two\r\nlines\"\r\nB,x,1,\"a\nb\nc\"\r\nC,1,1,\r\nD,1,\"\",x\r\n");
   EXPECT_EQ(r.out, "ID,kappa,tempt,notes,t50\nA,1,1,\"two\r\nlines\",2\nB,x,1,\"a\nb\nc\",\nC,1,1,,2\nD,1,\"\",x,\n");
   EXPECT_EQ(r.messages,
             "row 3 (line 4), column 2 (kappa): a text 'x'\n"
@@ -561,7 +561,7 @@ TEST(CsvEngine, TheRowLimitIsExact) {
   for (const char* end : {"\n", "\r\n"}) {
     for (size_t extra : {size_t{0}, size_t{1}}) {
       const std::string input = "1," + std::string(kCsvRowMax - 2 + extra, '1') + end + "2,2" + end;
-      const BatchRun r = Batch(input);
+      const EngineRun r = RunEngine(input);
       EXPECT_EQ(r.out.substr(r.out.size() - 6), "2,2,4\n");
       EXPECT_EQ(r.out.size(), (extra ? 3 : kCsvRowMax + 2) + 6) << "a row too long answered by empty cells";
       EXPECT_EQ(r.result.badRows, 1);
@@ -575,7 +575,7 @@ TEST(CsvEngine, TheRowLimitIsExact) {
 
 TEST(CsvEngine, Utf16IsRefusedBeforeTheFirstLine) {
   for (const char* bom : {"\xFF\xFE", "\xFE\xFF"}) {
-    const BatchRun r = Batch(std::string(bom) + std::string("1\0,\0" "2\0\n\0", 8));
+    const EngineRun r = RunEngine(std::string(bom) + std::string("1\0,\0" "2\0\n\0", 8));
     EXPECT_EQ(r.result.end, CsvEngineEnd::kReadError);
     EXPECT_EQ(r.result.lines, 0);
     EXPECT_EQ(r.out, "");
@@ -588,7 +588,7 @@ TEST(CsvEngine, AReadErrorMidwayKeepsTheRowsBeforeIt) {
   for (int i = 0; i < 20000; ++i) in.data += "1,1\n";
   in.failAt = 4 * 12345 + 2;  // inside a row
   in.piece = 4096;
-  const BatchRun r = Batch(in);
+  const EngineRun r = RunEngine(in);
   EXPECT_EQ(r.result.end, CsvEngineEnd::kReadError);
   EXPECT_EQ(r.result.reason, "the disk is gone");
   EXPECT_EQ(r.result.rows, 12345);
@@ -603,7 +603,7 @@ TEST(CsvEngine, AWriteErrorKeepsAndCountsOnlyTheRowsWrittenWhole) {
     for (int i = 0; i < 60000; ++i) in.data += "1,1\n";
     Sink out;
     out.room = room;
-    const BatchRun r = Batch(in, out);
+    const EngineRun r = RunEngine(in, out);
     EXPECT_EQ(r.result.end, CsvEngineEnd::kWriteError) << room;
     EXPECT_EQ(r.result.reason, "full");
     const long long rows = room < 16 ? 0 : static_cast<long long>((room - 16) / 6);
@@ -618,10 +618,10 @@ bool FailAfterThree(double a, double b, double* t50, void* calls) {
   return true;
 }
 
-TEST(CsvEngine, AnEvaluationThatFailsStopsTheBatchAfterTheRowsBeforeIt) {
+TEST(CsvEngine, AnEvaluationThatFailsStopsTheRunAfterTheRowsBeforeIt) {
   Source in;
   for (int i = 0; i < 10; ++i) in.data += "1,1\n";
-  const BatchRun r = Batch(in, {}, FailAfterThree);
+  const EngineRun r = RunEngine(in, {}, FailAfterThree);
   EXPECT_EQ(r.result.end, CsvEngineEnd::kEvaluationFailed);
   EXPECT_EQ(r.out, "1,1,2\n1,1,2\n1,1,2\n");
   EXPECT_EQ(r.result.rows, 3);
@@ -640,12 +640,12 @@ TEST(CsvEngine, EveryThreadCountGivesTheSameBytesAndStopsAtTheSameRow) {
     if (i % 61 == 0) input += "bad," + std::to_string(i) + "\n\n";
   }
   for (PairFunction f : {PairFunction{Sum}, PairFunction{FailAtKappa7777}}) {
-    BatchRun one;
+    EngineRun one;
     for (int threads : {1, 2, 3, 8, 64}) {
       Source in;
       in.data = input;
       in.piece = 50000 + 1000 * threads;
-      const BatchRun r = Batch(in, {}, f, threads);
+      const EngineRun r = RunEngine(in, {}, f, threads);
       if (threads == 1) {
         one.out = r.out;
         one.messages = r.messages;
@@ -669,7 +669,7 @@ TEST(CsvEngine, EveryThreadCountGivesTheSameBytesAndStopsAtTheSameRow) {
 }
 
 // A failure ends the run at once though the input is open and idle.
-TEST(CsvEngine, AFailureEndsTheBatchWhileTheInputIsIdle) {
+TEST(CsvEngine, AFailureEndsTheRunWhileTheInputIsIdle) {
   for (int failure = 0; failure < 3; ++failure) {
     std::atomic<bool> release{false};
     Source in;
@@ -688,7 +688,7 @@ TEST(CsvEngine, AFailureEndsTheBatchWhileTheInputIsIdle) {
         control.interrupt = true;
       });
     }
-    const BatchRun r = Batch(in, out, failure == 1 ? FailAtKappa7777 : Sum, 4, options);
+    const EngineRun r = RunEngine(in, out, failure == 1 ? FailAtKappa7777 : Sum, 4, options);
     if (interrupter.joinable()) interrupter.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 1.0) << failure;
@@ -702,7 +702,7 @@ TEST(CsvEngine, AFailureEndsTheBatchWhileTheInputIsIdle) {
 
 // The cells are echoed as written; t50 is the sum of the numbers read exactly.
 TEST(CsvEngine, CellsEchoedAsWrittenNumbersReadExactly) {
-  const BatchRun r = Batch("2.788352380314237e+32,1.50\n000.10,1e-5\n-0,5e-324\n9007199254740993,1E23\n");
+  const EngineRun r = RunEngine("2.788352380314237e+32,1.50\n000.10,1e-5\n-0,5e-324\n9007199254740993,1E23\n");
   EXPECT_EQ(r.out,
             "2.788352380314237e+32,1.50,2.788352380314237e+32\n"
             "000.10,1e-5,0.10001\n"
@@ -721,11 +721,11 @@ TEST(CsvEngine, TheControlInterruptsOneRunAndCountsItsProgress) {
   CsvEngineOptions options;
   options.control = &control;
   control.interrupt = true;
-  const BatchRun stopped = Batch(input, options);
+  const EngineRun stopped = RunEngine(input, options);
   EXPECT_EQ(stopped.result.end, CsvEngineEnd::kInterrupted);
   EXPECT_EQ(stopped.out, "");
   EXPECT_FALSE(control.interrupt);
-  const BatchRun whole = Batch(input, options);
+  const EngineRun whole = RunEngine(input, options);
   EXPECT_EQ(whole.result.end, CsvEngineEnd::kComplete);
   EXPECT_EQ(whole.out, "kappa,tempt,t50\n1,2,3\n\n3,4,7\n");
   EXPECT_EQ(control.bytesRead, static_cast<long long>(input.size()));
