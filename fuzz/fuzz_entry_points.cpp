@@ -5,8 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "common/letter_case.h"
 #include "substitute_host/substitute_host.h"
+#include "common/letter_case.h"
 
 namespace {
 

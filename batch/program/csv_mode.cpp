@@ -19,7 +19,6 @@ long long ReadInputSource(void* file, char* buffer, size_t size, std::string* re
   return ReadInput(static_cast<InputFile*>(file)->handle, buffer, size, reason);
 }
 
-
 // The run's end as the user is told it, and its status.
 void TellEnd(const CsvEngineResult& r, const ProgramOptions& options, bool to_file) {
   const std::string& name = options.csvPath;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "addin/function_table.h"
-#include "tests/support/host_watch.h"
 #include "tests/support/test_arguments.h"
+#include "tests/support/host_watch.h"
 
 namespace {
 
