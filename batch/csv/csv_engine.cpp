@@ -60,7 +60,7 @@ struct EngineRun {
   CsvFramer framer;
   RowLayout layout;
   bool layoutReady = false;
-  bool decimalPending = false;  // found from the numbers of the first rows
+  bool decimalPending = false;  // the decimal separator is still to be found from the numbers
   bool byteOrderMarkAnswered = false;  // the input's mark went out, before the first row answered
   std::vector<size_t> leadingRows;  // of the first slot, not blank, while the columns are sought
   std::vector<std::string> headerNames;  // of the header in force
