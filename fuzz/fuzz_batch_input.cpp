@@ -1,6 +1,6 @@
 // The batch program's input on any bytes: the first byte picks what reads the
 // rest. Numbers are checked against the C library's correctly rounded strtod,
-// the batch's output rows against what it read, the arguments for sanity.
+// the CSV engine's output rows against what it read, the arguments for sanity.
 #include <errno.h>
 #include <math.h>
 #include <stdint.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/csv/csv_batch.h"
-#include "batch/program/options.h"
+#include "batch/csv/csv_engine.h"
 #include "batch/number_text/number_text.h"
+#include "batch/program/options.h"
 
 namespace {
 
@@ -70,22 +70,22 @@ bool Difference(double a, double b, double* t50, void*) {
   return true;
 }
 
-// The batch on any bytes: it ends as it may on them, computes only rows it
+// The CSV engine on any bytes: it ends as it may on them, computes only rows it
 // counts, and its messages are safe to show. The rows themselves are the
 // framer's (fuzz_csv_framer).
 void CheckBatch(const uint8_t* data, size_t size) {
   const CsvDialect dialects[] = {CsvDialect::kDetect, CsvDialect::kComma, CsvDialect::kSemicolon, CsvDialect::kTab};
   Input in = {data, size, 0};
   std::string out, messages;
-  CsvBatchOptions options;
+  CsvEngineOptions options;
   options.threads = 1 + static_cast<int>(size % 3);
   options.dialect = dialects[size / 3 % 4];
   options.kindColumn = size & 1;
-  const CsvBatchResult r =
-      RunCsvBatch({Read, &in}, Difference, nullptr, {Collect, &out, nullptr}, {Collect, &messages, nullptr}, options);
-  Check(r.end == BatchEnd::kComplete || r.end == BatchEnd::kRefused ||
-        (r.end == BatchEnd::kReadError && r.lines == 0));  // UTF-16
-  if (r.end != BatchEnd::kComplete) Check(out.empty() && r.rows == 0);
+  const CsvEngineResult r =
+      RunCsvEngine({Read, &in}, Difference, nullptr, {Collect, &out, nullptr}, {Collect, &messages, nullptr}, options);
+  Check(r.end == CsvEngineEnd::kComplete || r.end == CsvEngineEnd::kRefused ||
+        (r.end == CsvEngineEnd::kReadError && r.lines == 0));  // UTF-16
+  if (r.end != CsvEngineEnd::kComplete) Check(out.empty() && r.rows == 0);
   Check(r.rows + r.badRows <= r.lines);
   // One row out for every row in: at least as many line ends out as rows.
   Check(std::count(out.begin(), out.end(), '\n') >= r.rows + r.badRows);

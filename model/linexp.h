@@ -20,6 +20,12 @@ inline constexpr int32_t kT50Limit = 100;
 inline constexpr double kNoHalfTimeAbove = 1101.2232897403358;
 inline constexpr double kNearEndBetterAbove = 2202.5465794806717;
 
+// A T50 at an end of the search interval [0, kT50FarEndScale * tempt]: no
+// half-time inside it. For the module's callers; the module itself needs it not.
+inline constexpr bool IsIntervalEnd(double tempt, double t50) {
+  return tempt != 0 && (t50 == kT50FarEndScale * tempt || t50 == 0);
+}
+
 struct LinExpParams {
   double kappa;  // weight of the linear term
   double tempt;  // time scale of the exponential

@@ -1,4 +1,4 @@
-// The two ends of a stream of bytes, as the batch reads and writes them.
+// The two ends of a stream of bytes, as the CSV engine reads and writes them.
 #pragma once
 
 #include <stddef.h>

@@ -1,21 +1,21 @@
 #include "batch/csv/csv_columns.h"
 
 #include "batch/csv/csv_cell.h"
+#include "batch/csv/csv_field.h"
 #include "batch/csv/csv_row.h"
-#include "batch/csv/safe_text.h"
+#include "batch/shared/safe_text.h"
+#include "common/letter_case.h"
 
 namespace {
 
 constexpr size_t kHeadersListed = 40;
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(std::string_view a, std::string_view b) {
   a = CellContent(a);
   b = CellContent(b);
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (SmallLetterOf(static_cast<unsigned char>(a[i])) != SmallLetterOf(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -169,8 +169,10 @@ bool ParseColumnAsked(const std::string& text, ColumnAsked* out) {
   return true;
 }
 
-ColumnsStep FindColumns(const std::vector<std::string_view>& rows, bool complete, char separator,
-                        const ColumnsAsked& asked, ColumnsFound* found, std::string* reason) {
+namespace {
+
+ColumnsStep FindColumnsIn(const std::vector<std::string_view>& rows, bool complete, char separator,
+                          const ColumnsAsked& asked, ColumnsFound* found, std::string* reason) {
   std::vector<std::vector<std::string_view>> fields(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) SplitAllFields(rows[i], separator, &fields[i]);
   const int n = static_cast<int>(rows.size());
@@ -232,6 +234,104 @@ ColumnsStep FindColumns(const std::vector<std::string_view>& rows, bool complete
   if (!ColumnsIn(h, true, found->rowNames, found->width, asked, found, reason) || !AddedNamesFree(h, asked, reason))
     return ColumnsStep::kRefused;
   return ColumnsStep::kFound;
+}
+
+std::string RowList(const std::vector<long long>& rows) {
+  std::string list = rows.size() == 1 ? "row " : "rows ";
+  for (size_t i = 0; i < rows.size() && i < 10; ++i)
+    list += (i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ") + std::to_string(rows[i]);
+  if (rows.size() > 10) list += ", ... (" + std::to_string(rows.size()) + " rows)";
+  return list;
+}
+
+}  // namespace
+
+ColumnsStep FindColumns(const std::vector<std::string_view>& rows, bool complete, CsvDialect dialect,
+                        const ColumnsAsked& asked, ColumnsFound* found, std::string* reason) {
+  const ColumnsStep step = FindColumnsIn(rows, complete, FieldSeparator(dialect), asked, found, reason);
+  if (step == ColumnsStep::kRefused) *reason = "in the " + std::string(DialectName(dialect)) + " dialect, " + *reason;
+  return step;
+}
+
+RowLayout TableLayout(const ColumnsFound& found, CsvDialect dialect, const ColumnsAsked& asked, DecimalMark decimal) {
+  RowLayout l;
+  l.dialect = dialect;
+  l.separator = FieldSeparator(dialect);
+  l.decimal = decimal;
+  l.kappa = found.kappa;
+  l.tempt = found.tempt;
+  l.width = found.width;
+  l.kindColumn = asked.kindColumn;
+  l.kappaName = found.kappaName;
+  l.temptName = found.temptName;
+  l.rowNames = found.rowNames;
+  l.t50Header = asked.t50Header;
+  return l;
+}
+
+std::string LeadingRowsNote(const std::vector<long long>& above, const std::vector<long long>& under,
+                            long long headerRow) {
+  const std::string header_row = headerRow > 0 ? std::to_string(headerRow) : "";
+  std::string note;
+  if (!above.empty())
+    note += "kqa_batch: note: " + RowList(above) + (above.size() == 1 ? " leads" : " lead") +
+            " the table above its header (row " + header_row + ") and " + (above.size() == 1 ? "is" : "are") +
+            " no data (a title, another header row): t50 is left empty there\n";
+  if (!under.empty())
+    note += RowList(under) + ", under the header (row " + header_row + ") and before the first row of numbers, " +
+            (under.size() == 1 ? "has" : "have") + " no number (units, or cells that are all texts): t50 is left "
+            "empty there, and " + (under.size() == 1 ? "it counts" : "they count") + " as bad\n";
+  return note;
+}
+
+bool BlockLayout(std::string_view header, const RowLayout& table, const ColumnsAsked& asked, RowLayout* block,
+                 std::vector<std::string>* headerNames) {
+  ColumnsFound found;
+  std::string lacking;
+  RowLayout l = table;
+  const bool whole = FindBlockColumns(header, l.separator, asked, &found, &lacking);
+  l.kappa = whole ? found.kappa : 0;
+  l.tempt = whole ? found.tempt : 1;
+  l.width = found.width;
+  l.kappaName = whole ? found.kappaName : "kappa";
+  l.temptName = whole ? found.temptName : "tempt";
+  l.rowNames = false;
+  l.lacking = lacking;
+  *headerNames = found.headerNames;
+  *block = l;
+  return whole;
+}
+
+void VoteRowDecimal(std::string_view row, const RowLayout& layout, DecimalVotes* votes) {
+  std::vector<std::string_view> fields;
+  SplitAllFields(row, layout.separator, &fields);
+  for (int c : {layout.kappa, layout.tempt})
+    if (c < static_cast<int>(fields.size())) VoteDecimal(CellContent(fields[c]), votes);
+}
+
+DecimalStep DecimalFromVotes(const DecimalVotes& votes, CsvDialect dialect, bool complete, DecimalMark* mark,
+                             std::string* note, std::string* reason) {
+  if (votes.point && votes.comma) {
+    *reason = "the file's numbers have decimal points in some cells and decimal commas in others";
+  } else if (votes.point || votes.comma) {
+    *mark = votes.point ? DecimalMark::kPoint : DecimalMark::kComma;
+    return DecimalStep::kFound;
+  } else if (votes.groupedPoint || votes.groupedComma) {
+    if (!complete) return DecimalStep::kNeedsRows;
+    *reason = std::string("the file's numbers could have a decimal separator or a thousands separator (such as '") +
+              (votes.groupedComma ? "2,500" : "2.500") + "': 2.5 or 2500)";
+  } else if (dialect != CsvDialect::kTab) {  // whole numbers: the dialect's own
+    *mark = dialect == CsvDialect::kSemicolon ? DecimalMark::kComma : DecimalMark::kPoint;
+    return DecimalStep::kFound;
+  } else {
+    if (!complete) return DecimalStep::kNeedsRows;
+    *mark = DecimalMark::kPoint;
+    *note = "kqa_batch: note: the tab file's first numbers have no decimal separator; t50 is written with a "
+            "decimal point (--decimal comma for a comma)\n";
+    return DecimalStep::kFound;
+  }
+  *reason += "; say which is the decimal separator with --decimal comma or --decimal point";
+  return DecimalStep::kRefused;
 }
 
 bool IsRepeatedHeader(std::string_view row, char separator, const std::vector<std::string>& header) {

@@ -4,12 +4,13 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "batch/shared/find_byte.h"
+#include "common/letter_case.h"
+
 namespace {
 
 // The buffer holds the longest row and its CRLF; the rest makes reads large.
 constexpr size_t kBufferBytes = 2 * kCsvRowMax + 2;
-
-enum State : unsigned char { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
 
 const char kUtf16NoMarkReason[] =
     "the file looks like UTF-16 text without a byte-order mark (every other byte of its first characters is "
@@ -40,19 +41,9 @@ bool IsSeparator(char c, CsvDialect dialect) {
   return c == FieldSeparator(dialect);
 }
 
-bool AsciiEqualIgnoringCase(std::string_view a, const char* b) {
-  if (a.size() != strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
-  }
-  return true;
-}
-
 // "sep=," "sep=;" "sep=<TAB>": the hint a spreadsheet reads on a first line.
 bool IsSepLine(std::string_view text, CsvDialect* dialect) {
-  if (text.size() != 5 || !AsciiEqualIgnoringCase(text.substr(0, 4), "sep=")) return false;
+  if (text.size() != 5 || SmallLetters(reinterpret_cast<const unsigned char*>(text.data()), 4) != "sep=") return false;
   switch (text[4]) {
     case ',': *dialect = CsvDialect::kComma; return true;
     case ';': *dialect = CsvDialect::kSemicolon; return true;
@@ -92,7 +83,7 @@ void EndRow(CsvFramer* f, size_t end, size_t next, FramedRow* row) {
     row->text = std::string_view(f->buffer.data() + f->begin, end - f->begin);
   }
   f->begin = f->scan = next;
-  f->state = kFieldStart;
+  f->state = FieldState::kStart;
   f->skipping = false;
   f->crSeen = false;
   f->breaks = 0;
@@ -100,7 +91,7 @@ void EndRow(CsvFramer* f, size_t end, size_t next, FramedRow* row) {
 
 // A whole row without quotes or CRs, found by FindByte alone: the common row.
 bool FastRow(CsvFramer* f, FramedRow* row) {
-  if (f->scan != f->begin || f->state != kFieldStart || f->skipping) return false;
+  if (f->scan != f->begin || f->state != FieldState::kStart || f->skipping) return false;
   const char* data = f->buffer.data() + f->begin;
   const size_t left = f->have - f->begin;
   const char* nl = FindByte(data, data + (left < kCsvRowMax + 1 ? left : kCsvRowMax + 1), '\n');
@@ -117,12 +108,11 @@ bool FastRow(CsvFramer* f, FramedRow* row) {
 bool ScanRow(CsvFramer* f, FramedRow* row) {
   const char* const b = f->buffer.data();
   size_t i = f->scan;
-  unsigned char state = f->state;
+  FieldState state = f->state;
   for (; i < f->have; ++i) {
     const char c = b[i];
-    if (state == kQuoted) {
-      if (c == '"') state = kQuoteInQuoted;
-      else if (c == '\n') f->breaks += !f->crSeen;
+    if (state == FieldState::kQuoted) {
+      if (c == '\n') f->breaks += !f->crSeen;
       else if (c == '\r') ++f->breaks;
       f->crSeen = c == '\r';
     } else if (c == '\n' || c == '\r') {
@@ -134,14 +124,8 @@ bool ScanRow(CsvFramer* f, FramedRow* row) {
       f->scan = i;
       EndRow(f, i, next, row);
       return true;
-    } else if (state == kQuoteInQuoted) {
-      state = c == '"' ? kQuoted : IsSeparator(c, f->dialect) ? kFieldStart : kUnquoted;
-    } else if (IsSeparator(c, f->dialect)) {
-      state = kFieldStart;
-    } else if (state == kFieldStart) {
-      if (c == '"') state = kQuoted;
-      else if (c != ' ') state = kUnquoted;
     }
+    state = NextFieldState(state, c, IsSeparator(c, f->dialect));
     if (!f->skipping && i + 1 - f->begin > kCsvRowMax) {
       f->skipping = true;
       f->excerpt.assign(b + f->begin, kTooLongExcerpt);
@@ -218,20 +202,8 @@ bool KnowsTheStart(const char* data, size_t have) {
 
 }  // namespace
 
-const char* FindByte(const char* begin, const char* end, char c) {
-  const __m128i wanted = _mm_set1_epi8(c);
-  const char* p = begin;
-  for (; end - p >= 16; p += 16) {
-    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), wanted));
-    if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
-  }
-  for (; p < end; ++p)
-    if (*p == c) return p;
-  return nullptr;
-}
-
 long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block) {
-  if (!f->started || !f->sawRow || f->scan != f->begin || f->state != kFieldStart || f->skipping) return 0;
+  if (!f->started || !f->sawRow || f->scan != f->begin || f->state != FieldState::kStart || f->skipping) return 0;
   const char* const data = f->buffer.data() + f->begin;
   const size_t left = f->have - f->begin;
   const char* end = LastLineEnd(data, data + (left < maxBytes ? left : maxBytes));
@@ -261,19 +233,13 @@ bool ReadMoreBytes(CsvFramer* f, std::string* reason) {
 
 CsvDialect DetectDialect(std::string_view text) {
   bool semicolon = false;
-  unsigned char state = kFieldStart;
+  FieldState state = FieldState::kStart;
   for (const char c : text) {
-    if (state == kQuoted) {
-      if (c == '"') state = kQuoteInQuoted;
-      continue;
+    if (state != FieldState::kQuoted) {
+      if (c == '\t') return CsvDialect::kTab;
+      semicolon = semicolon || c == ';';
     }
-    if (c == '\t') return CsvDialect::kTab;
-    const bool separator = c == ',' || c == ';';
-    if (state == kQuoteInQuoted && c == '"') state = kQuoted;
-    else if (separator) state = kFieldStart;
-    else if (state == kFieldStart && c == '"') state = kQuoted;
-    else if (state != kFieldStart || c != ' ') state = kUnquoted;
-    semicolon = semicolon || c == ';';
+    state = NextFieldState(state, c, c == ',' || c == ';');
   }
   return semicolon ? CsvDialect::kSemicolon : CsvDialect::kComma;
 }
@@ -284,7 +250,7 @@ void StartFraming(CsvFramer* f, ByteSource in, CsvDialect dialect) {
   f->buffer.assign(kBufferBytes, '\0');
   f->begin = f->scan = f->have = 0;
   f->atEnd = f->started = f->sawRow = f->byteOrderMark = false;
-  f->state = kFieldStart;
+  f->state = FieldState::kStart;
   f->skipping = f->crSeen = false;
   f->breaks = 0;
   f->row = f->line = 1;

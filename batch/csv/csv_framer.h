@@ -2,9 +2,8 @@
 // skipped, UTF-16 refused), takes a first line "sep=X" as the dialect's hint,
 // finds the dialect from the first row that is not blank, and cuts rows at
 // line ends (LF, CRLF, CR) outside quotes: a quoted field (RFC 4180) keeps
-// its separators, doubled quotes and line breaks inside its row. A quote
-// opens a field only at its start (blanks before it allowed); elsewhere it
-// is a character of the field. Synchronous: it reads its source on the
+// its separators, doubled quotes and line breaks inside its row, by the
+// quote rule of csv_field.h. Synchronous: it reads its source on the
 // caller's thread, when it needs more bytes.
 #pragma once
 
@@ -16,6 +15,7 @@
 
 #include "batch/csv/byte_stream.h"
 #include "batch/csv/csv_dialect.h"
+#include "batch/csv/csv_field.h"
 
 // A row of more bytes than this (its line end not counted, its quoted line
 // breaks counted) is too long: reported, its bytes not kept.
@@ -41,7 +41,7 @@ struct CsvFramer {
   size_t begin, scan, have;  // buffer[begin, have): not yet framed; scan: framed up to
   bool atEnd, started, sawRow;
   bool byteOrderMark;    // the input began with UTF-8's
-  unsigned char state;   // of the field being scanned
+  FieldState state;      // of the field being scanned
   bool skipping;         // inside a row too long
   bool crSeen;           // the byte before scan was a CR inside quotes
   long long breaks;      // line breaks inside quotes in the row being scanned
@@ -65,10 +65,6 @@ FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reaso
 long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block);
 // Reads once more into the framer; false on a read error (its reason).
 bool ReadMoreBytes(CsvFramer* f, std::string* reason);
-
-// The first c in [begin, end), or null: memchr, sixteen bytes at a time in
-// SSE2 registers. The C library's is a byte loop in some (Wine's msvcrt).
-const char* FindByte(const char* begin, const char* end, char c);
 
 // A framer's dialect as a first row shows it, outside quotes: a tab, else a
 // semicolon, else a comma.

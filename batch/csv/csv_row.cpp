@@ -5,28 +5,12 @@
 
 #include "batch/csv/csv_cell.h"
 #include "batch/csv/csv_columns.h"
-#include "batch/csv/safe_text.h"
+#include "batch/csv/csv_field.h"
 #include "batch/number_text/number_text.h"
+#include "batch/shared/safe_text.h"
 #include "model/linexp.h"
 
 namespace {
-
-// The end of the field that starts at i (the separator's place, or the
-// row's end): a quote opens a field only at its start, blanks before it allowed.
-size_t FieldEnd(std::string_view row, size_t i, char separator) {
-  size_t k = i;
-  while (k < row.size() && row[k] == ' ') ++k;
-  if (k < row.size() && row[k] == '"') {
-    for (++k; k < row.size(); ++k) {
-      if (row[k] != '"') continue;
-      if (k + 1 < row.size() && row[k + 1] == '"') ++k;
-      else break;
-    }
-    if (k < row.size()) ++k;
-  }
-  const char* sep = FindByte(row.data() + k, row.data() + row.size(), separator);
-  return sep ? static_cast<size_t>(sep - row.data()) : row.size();
-}
 
 // The fields at columns a and b, and how many the row has (up to past both).
 int FindTwoFields(std::string_view row, char separator, int a, int b, std::string_view* fa, std::string_view* fb) {
@@ -113,21 +97,67 @@ std::string CellProblem(const RowLayout& layout, const FramedRow& row, int colum
 
 }  // namespace
 
-void SplitAllFields(std::string_view row, char separator, std::vector<std::string_view>* fields) {
-  fields->clear();
-  for (size_t i = 0;;) {
-    const size_t end = FieldEnd(row, i, separator);
-    fields->push_back(row.substr(i, end - i));
-    if (end == row.size()) return;
-    i = end + 1;
-  }
-}
-
-bool IsIntervalEnd(double tempt, double t50) { return tempt != 0 && (t50 == kT50FarEndScale * tempt || t50 == 0); }
-
 bool IsCoarseHalfTime(double tempt, double t50) { return fabs(t50) < kCoarseT50 && !IsIntervalEnd(tempt, t50); }
 
 static_assert(kT50Tolerance / kCoarseT50 == 0.001, "the manual and the messages say: over 0.1 % of t50");
+
+RowCells ReadRowCells(const RowLayout& layout, std::string_view row) {
+  RowCells c = {};
+  std::string_view kappa_field, tempt_field;
+  c.fields = FindTwoFields(row, layout.separator, layout.kappa, layout.tempt, &kappa_field, &tempt_field);
+  c.present = c.fields > layout.kappa && c.fields > layout.tempt;
+  c.kappaRead = c.temptRead = CellRead::kEmpty;
+  if (c.present) {
+    c.kappaContent = CellContent(kappa_field);
+    c.temptContent = CellContent(tempt_field);
+    c.kappaRead = ReadCell(c.kappaContent, layout.decimal, &c.kappa);
+    c.temptRead = ReadCell(c.temptContent, layout.decimal, &c.tempt);
+  }
+  return c;
+}
+
+RowOutcome AppendAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50,
+                        std::string* out) {
+  out->append(row);
+  FillUp(layout, fields, out);
+  // The rest in one append: the common row's cost is in its small appends.
+  static const char kEnd[] = "interval end", kHalf[] = "half-time", kCoarse[] = "coarse half-time";
+  static_assert(sizeof kCoarse >= sizeof kEnd, "the tail holds the longest kind");
+  const bool end = IsIntervalEnd(tempt, t50);
+  const bool coarse = !end && fabs(t50) < kCoarseT50;
+  char tail[1 + kShortestMax + 2 + 1 + sizeof kCoarse + 1];
+  char* t = tail;
+  *t++ = layout.separator;
+  t = WriteNumber(layout, t50, t);
+  if (layout.kindColumn) {
+    *t++ = layout.separator;
+    const char* kind = end ? kEnd : coarse ? kCoarse : kHalf;
+    const size_t size = end ? sizeof kEnd - 1 : coarse ? sizeof kCoarse - 1 : sizeof kHalf - 1;
+    memcpy(t, kind, size);
+    t += size;
+  }
+  *t++ = '\n';
+  out->append(tail, t);
+  return coarse ? RowOutcome::kCoarse : RowOutcome::kComputed;
+}
+
+namespace {
+
+// Why a row whose cells are not two numbers has no t50.
+std::string BadRowMessage(const RowLayout& layout, const FramedRow& row, const RowCells& c) {
+  if (!c.present) {
+    const int missing = c.fields <= layout.kappa ? layout.kappa : layout.tempt;
+    return Where(row) + ", column " + std::to_string(missing + 1) + " (" +
+           SafeExcerpt(missing == layout.kappa ? layout.kappaName : layout.temptName, 40) +
+           "): no such cell, the row has " + std::to_string(c.fields) + (c.fields == 1 ? " column" : " columns") +
+           "\n";
+  }
+  if (c.kappaRead != CellRead::kNumber)
+    return CellProblem(layout, row, layout.kappa, layout.kappaName, c.kappaRead, c.kappaContent);
+  return CellProblem(layout, row, layout.tempt, layout.temptName, c.temptRead, c.temptContent);
+}
+
+}  // namespace
 
 RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction f, void* context,
                      std::string* out, std::string* message) {
@@ -146,65 +176,22 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
     AnswerNotData(layout, row.text, out);
     return row.text.empty() || AllFieldsEmpty(row.text, sep) ? RowOutcome::kBlank : RowOutcome::kBad;
   }
-  std::string_view kappa_field, tempt_field;
-  const int fields = FindTwoFields(row.text, sep, layout.kappa, layout.tempt, &kappa_field, &tempt_field);
-  double kappa = 0, tempt = 0;
-  CellRead k = CellRead::kEmpty, t = CellRead::kEmpty;
-  const bool present = fields > layout.kappa && fields > layout.tempt;
-  std::string_view kc, tc;
-  if (present) {
-    kc = CellContent(kappa_field);
-    tc = CellContent(tempt_field);
-    k = ReadCell(kc, layout.decimal, &kappa);
-    t = ReadCell(tc, layout.decimal, &tempt);
-  }
-  if (k == CellRead::kNumber && t == CellRead::kNumber) {
+  const RowCells cells = ReadRowCells(layout, row.text);
+  if (cells.kappaRead == CellRead::kNumber && cells.temptRead == CellRead::kNumber) {
     double t50 = 0;
-    if (!f(kappa, tempt, &t50, context)) return RowOutcome::kFailed;
-    out->append(row.text);
-    FillUp(layout, fields, out);
-    // The rest in one append: the common row's cost is in its small appends.
-    static const char kEnd[] = "interval end", kHalf[] = "half-time", kCoarse[] = "coarse half-time";
-    static_assert(sizeof kCoarse >= sizeof kEnd, "the tail holds the longest kind");
-    const bool end = IsIntervalEnd(tempt, t50);
-    const bool coarse = !end && fabs(t50) < kCoarseT50;
-    char tail[1 + kShortestMax + 2 + 1 + sizeof kCoarse + 1];
-    char* t = tail;
-    *t++ = sep;
-    t = WriteNumber(layout, t50, t);
-    if (layout.kindColumn) {
-      *t++ = sep;
-      const char* kind = end ? kEnd : coarse ? kCoarse : kHalf;
-      const size_t size = end ? sizeof kEnd - 1 : coarse ? sizeof kCoarse - 1 : sizeof kHalf - 1;
-      memcpy(t, kind, size);
-      t += size;
-    }
-    *t++ = '\n';
-    out->append(tail, t);
-    return coarse ? RowOutcome::kCoarse : RowOutcome::kComputed;
+    if (!f(cells.kappa, cells.tempt, &t50, context)) return RowOutcome::kFailed;
+    return AppendAnswer(layout, row.text, cells.fields, cells.tempt, t50, out);
   }
   const bool blank = row.text.empty() || AllFieldsEmpty(row.text, sep);
   out->append(row.text);
   if (!row.text.empty()) {
-    FillUp(layout, fields, out);
+    FillUp(layout, cells.fields, out);
     *out += sep;
     if (layout.kindColumn) *out += sep;
   }
   *out += '\n';
   if (blank) return RowOutcome::kBlank;
-  if (message) {
-    if (!present) {
-      const int missing = fields <= layout.kappa ? layout.kappa : layout.tempt;
-      *message += Where(row) + ", column " + std::to_string(missing + 1) + " (" +
-                  SafeExcerpt(missing == layout.kappa ? layout.kappaName : layout.temptName, 40) +
-                  "): no such cell, the row has " + std::to_string(fields) + (fields == 1 ? " column" : " columns") +
-                  "\n";
-    } else if (k != CellRead::kNumber) {
-      *message += CellProblem(layout, row, layout.kappa, layout.kappaName, k, kc);
-    } else {
-      *message += CellProblem(layout, row, layout.tempt, layout.temptName, t, tc);
-    }
-  }
+  if (message) *message += BadRowMessage(layout, row, cells);
   return RowOutcome::kBad;
 }
 

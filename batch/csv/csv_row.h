@@ -7,17 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/csv/csv_cell.h"
 #include "batch/csv/csv_dialect.h"
 #include "batch/csv/csv_framer.h"
+#include "model/linexp.h"
 
 // T50 of one pair; false when it cannot be evaluated at all.
 typedef bool (*PairFunction)(double kappa, double tempt, double* t50, void* context);
-
-// Every field of a row, as it stands (quotes and blanks kept).
-void SplitAllFields(std::string_view row, char separator, std::vector<std::string_view>* fields);
-
-// A T50 at an end of the search interval [0, 10 tempt]: no half-time inside it.
-bool IsIntervalEnd(double tempt, double t50);
 
 // Below this |T50| the search's absolute tolerance (kT50Tolerance) is more
 // than 0.1 % of it: tempt's unit is too coarse for its digits.
@@ -41,6 +37,23 @@ struct RowLayout {
 
 // kCoarse: computed, a half-time below kCoarseT50.
 enum class RowOutcome { kComputed, kCoarse, kBad, kBlank, kFailed };
+
+// A row's cells at kappa's and tempt's columns, read in the layout's decimal
+// separator; contents as CellContent gives them.
+struct RowCells {
+  int fields;    // the row's
+  bool present;  // the row reaches both columns; else neither is read (kEmpty)
+  CellRead kappaRead, temptRead;
+  double kappa, tempt;
+  std::string_view kappaContent, temptContent;
+};
+RowCells ReadRowCells(const RowLayout& layout, std::string_view row);
+
+// Appends the answer to a row of fields fields whose t50 is computed: the
+// row as it came, filled up to the layout's width, then t50 (and its kind);
+// kComputed or kCoarse.
+RowOutcome AppendAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50,
+                        std::string* out);
 
 // Appends the answer to row (a kRow or kTooLong) to *out, and for a bad row
 // the reason to *message when message is not null. kFailed: f failed; nothing

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "build_time.h"
-#include "batch/csv/safe_text.h"
+#include "batch/platform_io/module_files.h"
 #include "batch/program/life_story.h"
 #include "batch/program/options.h"
 #include "batch/program/run_status.h"
-#include "batch/platform_io/module_files.h"
+#include "batch/shared/safe_text.h"
+#include "build_time.h"
 
 namespace {
 

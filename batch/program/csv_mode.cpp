@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "batch/csv/csv_batch.h"
-#include "batch/csv/safe_text.h"
-#include "batch/platform_io/program_io.h"
+#include "batch/csv/csv_engine.h"
+#include "batch/platform_io/platform_io.h"
 #include "batch/program/addin_life.h"
 #include "batch/program/life_story.h"
 #include "batch/program/output_file.h"
 #include "batch/program/progress_line.h"
 #include "batch/program/run_status.h"
+#include "batch/shared/safe_text.h"
 
 namespace {
 
@@ -19,19 +19,17 @@ long long ReadInputSource(void* file, char* buffer, size_t size, std::string* re
   return ReadInput(static_cast<InputFile*>(file)->handle, buffer, size, reason);
 }
 
-std::string Shown(const std::string& path) { return "'" + SafeExcerpt(path, 400) + "'"; }
-
-// The batch's end as the user is told it, and its status.
-void TellEnd(const CsvBatchResult& r, const ProgramOptions& options, bool to_file) {
+// The run's end as the user is told it, and its status.
+void TellEnd(const CsvEngineResult& r, const ProgramOptions& options, bool to_file) {
   const std::string& name = options.csvPath;
-  const std::string shown = name == "-" ? "standard input" : Shown(name);
+  const std::string shown = name == "-" ? "standard input" : ShownName(name);
   switch (r.end) {
-    case BatchEnd::kComplete: break;
-    case BatchEnd::kRefused:
+    case CsvEngineEnd::kComplete: break;
+    case CsvEngineEnd::kRefused:
       fprintf(stderr, "kqa_batch: cannot compute %s: %s\n", shown.c_str(), r.reason.c_str());
       RaiseStatus(kExitUsage);
       break;
-    case BatchEnd::kReadError:
+    case CsvEngineEnd::kReadError:
       if (r.lines == 0) {  // not one line could be read
         fprintf(stderr, "kqa_batch: cannot read %s: %s\n", shown.c_str(), r.reason.c_str());
         RaiseStatus(kExitUsage);
@@ -40,15 +38,15 @@ void TellEnd(const CsvBatchResult& r, const ProgramOptions& options, bool to_fil
         RaiseStatus(kExitReadError);
       }
       break;
-    case BatchEnd::kWriteError:
+    case CsvEngineEnd::kWriteError:
       fprintf(stderr, "kqa_batch: writing %s failed: %s\n",
-              to_file ? Shown(options.outputPath).c_str() : "standard output", r.reason.c_str());
+              to_file ? ShownName(options.outputPath).c_str() : "standard output", r.reason.c_str());
       RaiseStatus(kExitWriteError);
       break;
-    case BatchEnd::kEvaluationFailed:
+    case CsvEngineEnd::kEvaluationFailed:
       LifeFailed("LinExpT50 could no longer be evaluated; stopped after the rows written");
       break;
-    case BatchEnd::kInterrupted:
+    case CsvEngineEnd::kInterrupted:
       fprintf(stderr, "kqa_batch: interrupted after %lld rows\n", r.rows);
       RaiseStatus(InterruptStatus() ? InterruptStatus() : kExitInterrupted);
       break;
@@ -62,9 +60,11 @@ void Compute(const HostRegistration* t50, InputFile* input, const ProgramOptions
   const ByteSink results = output ? ByteSink{WriteOutput, output, nullptr}
                                   : ByteSink{WriteStandardOutput, nullptr, TakeBackStandardOutput};
   // Not over results that go to the same screen.
-  if (output || !StandardOutputIsTerminal()) StartProgressLine(InputSize(input));
-  const CsvBatchResult r = RunCsvBatch({ReadInputSource, input}, EvaluateT50, const_cast<HostRegistration*>(t50),
-                                       results, {WriteBesideProgressLine, nullptr, nullptr}, options.table);
+  if (output || !StandardOutputIsTerminal()) StartProgressLine(InputSize(input), EngineControl());
+  CsvEngineOptions engine = options.csv;
+  engine.control = EngineControl();
+  const CsvEngineResult r = RunCsvEngine({ReadInputSource, input}, EvaluateT50, const_cast<HostRegistration*>(t50),
+                                         results, {WriteBesideProgressLine, nullptr, nullptr}, engine);
   StopProgressLine();
   TellEnd(r, options, output != nullptr);
 }
@@ -79,12 +79,12 @@ void RunCsv(const ProgramOptions& options) {
   std::string reason;
   if (!OpenInput(options.csvPath, &input, &reason)) {
     fprintf(stderr, "kqa_batch: cannot read %s: %s\n",
-            options.csvPath == "-" ? "standard input" : Shown(options.csvPath).c_str(), reason.c_str());
+            options.csvPath == "-" ? "standard input" : ShownName(options.csvPath).c_str(), reason.c_str());
     RaiseStatus(kExitUsage);
     return;
   }
   if (to_file && !OpenOutput(options.outputPath, &output, &reason)) {
-    fprintf(stderr, "kqa_batch: cannot write %s: %s\n", Shown(options.outputPath).c_str(), reason.c_str());
+    fprintf(stderr, "kqa_batch: cannot write %s: %s\n", ShownName(options.outputPath).c_str(), reason.c_str());
     CloseInput(&input);
     RaiseStatus(kExitUsage);
     return;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/platform_io/program_io.h"
+#include "batch/platform_io/platform_io.h"
 #include "batch/program/addin_life.h"
 #include "batch/program/csv_mode.h"
 #include "batch/program/options.h"

@@ -4,10 +4,10 @@
 
 #include <thread>
 
-#include "batch/csv/csv_batch.h"
 #include "batch/csv/csv_cell.h"
+#include "batch/csv/csv_engine.h"
 #include "batch/number_text/number_text.h"
-#include "batch/csv/safe_text.h"
+#include "batch/shared/safe_text.h"
 
 const char kProgramUsage[] =
     "usage: kqa_batch [KAPPA TEMPT ...]\n"
@@ -62,10 +62,10 @@ const char kProgramUsage[] =
 
 static_assert(kCsvMaxThreads == 64 && kCsvRowMax == 1048576, "the usage text states them");
 
-CsvBatchOptions TableOptionsOnEveryCore() {
-  CsvBatchOptions table;
-  table.threads = static_cast<int>(std::thread::hardware_concurrency());
-  return table;
+CsvEngineOptions CsvOptionsOnEveryCore() {
+  CsvEngineOptions csv;
+  csv.threads = static_cast<int>(std::thread::hardware_concurrency());
+  return csv;
 }
 
 namespace {
@@ -81,21 +81,21 @@ bool ParseTableOption(int argc, const char* const* argv, int* i, ProgramOptions*
   const char* a = argv[*i];
   const bool kappa = strcmp(a, "--kappa") == 0;
   if (kappa || strcmp(a, "--tempt") == 0) {
-    if (*i + 1 >= argc || !ParseColumnAsked(argv[*i + 1], kappa ? &o->table.kappa : &o->table.tempt))
+    if (*i + 1 >= argc || !ParseColumnAsked(argv[*i + 1], kappa ? &o->csv.kappa : &o->csv.tempt))
       o->usageError = std::string(a) + " needs a column: a header name, or a number from 1";
     ++*i;
   } else if (strcmp(a, "--decimal") == 0) {
     const char* d = *i + 1 < argc ? argv[++*i] : "";
-    if (strcmp(d, "comma") == 0) o->table.decimal = DecimalMark::kComma;
-    else if (strcmp(d, "point") == 0) o->table.decimal = DecimalMark::kPoint;
+    if (strcmp(d, "comma") == 0) o->csv.decimal = DecimalMark::kComma;
+    else if (strcmp(d, "point") == 0) o->csv.decimal = DecimalMark::kPoint;
     else o->usageError = "--decimal is comma or point";
   } else if (strcmp(a, "--t50-kind") == 0) {
-    o->table.kindColumn = true;
+    o->csv.kindColumn = true;
   } else if (strcmp(a, "--t50-header") == 0) {
     const char* name = *i + 1 < argc ? argv[++*i] : "";
     if (CellContent(name).empty() || strpbrk(name, "\r\n"))
       o->usageError = "--t50-header needs a name for the t50 column, on one line";
-    else o->table.t50Header = name;
+    else o->csv.t50Header = name;
   } else {
     return false;
   }
@@ -127,13 +127,13 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
         o.usageError = "--threads needs a whole number from 1 to " + std::to_string(kCsvMaxThreads);
         return o;
       }
-      o.table.threads = static_cast<int>(n);
+      o.csv.threads = static_cast<int>(n);
       ++i;
     } else if (strcmp(a, "--dialect") == 0) {
       const char* d = i + 1 < argc ? argv[++i] : "";
-      if (strcmp(d, "comma") == 0) o.table.dialect = CsvDialect::kComma;
-      else if (strcmp(d, "semicolon") == 0) o.table.dialect = CsvDialect::kSemicolon;
-      else if (strcmp(d, "tab") == 0) o.table.dialect = CsvDialect::kTab;
+      if (strcmp(d, "comma") == 0) o.csv.dialect = CsvDialect::kComma;
+      else if (strcmp(d, "semicolon") == 0) o.csv.dialect = CsvDialect::kSemicolon;
+      else if (strcmp(d, "tab") == 0) o.csv.dialect = CsvDialect::kTab;
       else {
         o.usageError = "--dialect is comma, semicolon or tab";
         return o;

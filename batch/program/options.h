@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/csv/csv_batch.h"
+#include "batch/csv/csv_engine.h"
 
 enum class ProgramMode { kTable, kPairs, kCsv };
 
@@ -25,15 +25,15 @@ struct NumberPair {
   double kappa, tempt;
 };
 
-// The batch's defaults, on one thread per core.
-CsvBatchOptions TableOptionsOnEveryCore();
+// The CSV engine's defaults, on one thread per core.
+CsvEngineOptions CsvOptionsOnEveryCore();
 
 struct ProgramOptions {
   ProgramMode mode = ProgramMode::kTable;
   std::string csvPath;             // "-" for standard input
-  // What the CSV mode hands the batch: the dialect, decimal separator,
+  // What the CSV mode hands the CSV engine: the dialect, decimal separator,
   // columns, t50_kind column and threads (one per core unless --threads).
-  CsvBatchOptions table = TableOptionsOnEveryCore();
+  CsvEngineOptions csv = CsvOptionsOnEveryCore();
   std::vector<NumberPair> pairs;   // the pairs whose two members are numbers
   std::vector<std::string> badArguments;  // messages, one per argument that is no number or out of range
   std::string usageError;          // set: print the usage, exit status 2

@@ -4,9 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "batch/csv/safe_text.h"
-#include "batch/platform_io/program_io.h"
+#include "batch/platform_io/platform_io.h"
 #include "batch/program/options.h"
+#include "batch/shared/safe_text.h"
 
 namespace {
 
@@ -18,7 +18,6 @@ constexpr size_t kFileNameMax = 255;
 constexpr int kTemporaryAttempts = 100;
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-std::string Shown(const std::string& path) { return "'" + SafeExcerpt(path, 400) + "'"; }
 
 // The system's separator of a path's parts, and how its user is told to make
 // a file, or a directory, writable.
@@ -149,13 +148,13 @@ int FinishOutput(OutputFile* file, int runStatus, bool interrupted) {
   int status = kExitComplete;
   if (runStatus <= kExitBadRows && !interrupted) {
     if (KeepOutput(file, &reason)) return kExitComplete;
-    fprintf(stderr, "kqa_batch: cannot put the results in place as %s: %s\n", Shown(file->name).c_str(),
+    fprintf(stderr, "kqa_batch: cannot put the results in place as %s: %s\n", ShownName(file->name).c_str(),
             reason.c_str());
     status = kExitWriteError;
   } else if (!DiscardOutput(file, &reason)) {
-    removed = "; the temporary file " + Shown(file->temporary) + " could not be removed (" + reason + "): delete it";
+    removed = "; the temporary file " + ShownName(file->temporary) + " could not be removed (" + reason + "): delete it";
   }
-  fprintf(stderr, "kqa_batch: the results are not saved: %s %s%s\n", Shown(file->name).c_str(),
+  fprintf(stderr, "kqa_batch: the results are not saved: %s %s%s\n", ShownName(file->name).c_str(),
           file->existed ? "is left as it was" : "is not created", removed.c_str());
   return status;
 }

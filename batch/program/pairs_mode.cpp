@@ -9,6 +9,7 @@
 #include "batch/program/addin_life.h"
 #include "batch/program/life_story.h"
 #include "batch/program/run_status.h"
+#include "model/linexp.h"
 
 namespace {
 

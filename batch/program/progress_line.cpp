@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "batch/csv/csv_batch.h"
-#include "batch/platform_io/program_io.h"
+#include "batch/csv/csv_engine.h"
+#include "batch/platform_io/platform_io.h"
 
 namespace {
 
@@ -55,13 +55,13 @@ std::string Duration(double seconds) {
   return std::to_string(s / 3600) + " h " + std::to_string(s % 3600 / 60) + " min";
 }
 
-void Draw(long long input_size) {
+void Draw(long long input_size, const CsvEngineControl* progress) {
   const auto start = std::chrono::steady_clock::now();
   std::unique_lock<std::mutex> hold(line->lock);
   if (line->stopped.wait_for(hold, kFirstShown, [] { return line->stopping; })) return;
   do {
-    long long bytes = 0, rows = 0;
-    ReadCsvBatchProgress(&bytes, &rows);
+    const long long bytes = progress->bytesRead.load(std::memory_order_relaxed);
+    const long long rows = progress->rowsWritten.load(std::memory_order_relaxed);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string text = ProgressText(input_size, bytes, rows, seconds);
     // A line that wraps cannot be drawn over: cut to the terminal's width,
@@ -88,10 +88,10 @@ std::string ProgressText(long long input_size, long long bytes_read, long long r
   return text;
 }
 
-void StartProgressLine(long long input_size) {
+void StartProgressLine(long long input_size, const CsvEngineControl* progress) {
   if (line || !StandardErrorIsTerminal()) return;
   line = new ProgressLine;
-  line->drawer = std::thread(Draw, input_size);
+  line->drawer = std::thread(Draw, input_size, progress);
 }
 
 void StopProgressLine() {

@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <stdio.h>
 
-#include "batch/csv/csv_batch.h"
 #include "batch/program/options.h"
 
 namespace {
@@ -11,6 +10,7 @@ namespace {
 int status = kExitComplete;
 volatile sig_atomic_t interrupt_status = 0;
 bool settled = false;
+CsvEngineControl engine_control;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ int InterruptStatus() { return interrupt_status; }
 
 void Interrupted(int s) {
   interrupt_status = s;
-  InterruptCsvBatch();
+  engine_control.interrupt = true;
 }
 
 void TellInterrupt() {
@@ -35,3 +35,5 @@ void TellInterrupt() {
 }
 
 void SettleRun() { settled = true; }
+
+CsvEngineControl* EngineControl() { return &engine_control; }

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/csv/csv_batch.h"
-#include "batch/csv/safe_text.h"
+#include "batch/csv/csv_engine.h"
+#include "batch/shared/safe_text.h"
 #include "hostframe/xlcall.h"
 #include "model/linexp.h"
 

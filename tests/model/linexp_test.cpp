@@ -108,6 +108,20 @@ TEST(LinExpT50, ResultsLeaveTheHalfTimeAtTheStatedKappas) {
   }
 }
 
+// IsIntervalEnd names exactly those results, whatever tempt's sign; a
+// half-time just inside either end is none, nor is tempt 0's result.
+TEST(LinExpT50, IsIntervalEndNamesTheEndsAlone) {
+  for (double tempt : {1.0, 3.5, -2.0}) {
+    SCOPED_TRACE(testing::Message() << "tempt " << tempt);
+    EXPECT_TRUE(IsIntervalEnd(tempt, LinExpT50(kNoHalfTimeAbove * (1 + 1e-9), tempt)));
+    EXPECT_TRUE(IsIntervalEnd(tempt, LinExpT50(kNearEndBetterAbove * (1 + 1e-9), tempt)));
+    EXPECT_FALSE(IsIntervalEnd(tempt, LinExpT50(2, tempt)));
+    EXPECT_FALSE(IsIntervalEnd(tempt, nextafter(10 * tempt, 0)));
+    EXPECT_FALSE(IsIntervalEnd(tempt, 1e-300));
+  }
+  EXPECT_FALSE(IsIntervalEnd(0, LinExpT50(2, 0)));
+}
+
 TEST(LinExpT50, PlainExponentialDiffersFromLn2ByTheSearchError) {
   EXPECT_NEAR(LinExpT50(0, 1) - log(2.0), -3.2e-7, 0.05e-7);
 }

@@ -59,23 +59,23 @@ TEST(ProgramOptions, TheTablesColumnsDecimalsAndKindColumn) {
       Parse({"--kappa", " Kappa (fitted) ", "--tempt", "5", "--decimal", "comma", "--t50-kind", "--t50-header",
              "T50 (h)", "--csv", "f"});
   ASSERT_TRUE(o.usageError.empty()) << o.usageError;
-  EXPECT_EQ(o.table.kappa.name, "Kappa (fitted)");
-  EXPECT_EQ(o.table.tempt.number, 5);
-  EXPECT_TRUE(o.table.tempt.name.empty());
-  EXPECT_EQ(o.table.decimal, DecimalMark::kComma);
-  EXPECT_TRUE(o.table.kindColumn);
-  EXPECT_EQ(o.table.t50Header, "T50 (h)");
+  EXPECT_EQ(o.csv.kappa.name, "Kappa (fitted)");
+  EXPECT_EQ(o.csv.tempt.number, 5);
+  EXPECT_TRUE(o.csv.tempt.name.empty());
+  EXPECT_EQ(o.csv.decimal, DecimalMark::kComma);
+  EXPECT_TRUE(o.csv.kindColumn);
+  EXPECT_EQ(o.csv.t50Header, "T50 (h)");
   const ProgramOptions d = Parse({"--csv", "f"});
-  EXPECT_EQ(d.table.t50Header, "t50");
-  EXPECT_TRUE(d.table.kappa.byDefault && d.table.tempt.byDefault);
-  EXPECT_EQ(d.table.decimal, DecimalMark::kDetect);
-  EXPECT_FALSE(d.table.kindColumn);
+  EXPECT_EQ(d.csv.t50Header, "t50");
+  EXPECT_TRUE(d.csv.kappa.byDefault && d.csv.tempt.byDefault);
+  EXPECT_EQ(d.csv.decimal, DecimalMark::kDetect);
+  EXPECT_FALSE(d.csv.kindColumn);
   // Handed to the batch as they are: one thread per core unless asked.
-  EXPECT_EQ(d.table.threads, static_cast<int>(std::thread::hardware_concurrency()));
-  EXPECT_EQ(d.table.dialect, CsvDialect::kDetect);
+  EXPECT_EQ(d.csv.threads, static_cast<int>(std::thread::hardware_concurrency()));
+  EXPECT_EQ(d.csv.dialect, CsvDialect::kDetect);
   const ProgramOptions t = Parse({"--threads", "3", "--dialect", "tab", "--csv", "f"});
-  EXPECT_EQ(t.table.threads, 3);
-  EXPECT_EQ(t.table.dialect, CsvDialect::kTab);
+  EXPECT_EQ(t.csv.threads, 3);
+  EXPECT_EQ(t.csv.dialect, CsvDialect::kTab);
   struct Case {
     std::vector<const char*> args;
     const char* error;

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "batch/platform_io/program_io.h"
+#include "batch/platform_io/platform_io.h"
 #include "batch/program/output_file.h"
 
 #if !defined(_WIN32)

@@ -1,4 +1,4 @@
-#include "batch/csv/safe_text.h"
+#include "batch/shared/safe_text.h"
 
 #include <stdio.h>
 
@@ -85,3 +85,5 @@ std::string SafeExcerpt(std::string_view text, size_t limit) {
   if (text.size() > limit) out += "... (" + std::to_string(text.size()) + " bytes)";
   return out;
 }
+
+std::string ShownName(const std::string& path) { return "'" + SafeExcerpt(path, kShownNameBytes) + "'"; }

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "batch/platform_io/program_io.h"
+#include "batch/platform_io/platform_io.h"
 
 namespace {
 

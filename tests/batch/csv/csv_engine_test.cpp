@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "batch/csv/csv_batch.h"
+#include "batch/csv/csv_engine.h"
 #include "batch/number_text/number_text.h"
 
 namespace {
 
-// --- the batch, with sources and sinks that can fail on purpose ---
+// --- the CSV engine, with sources and sinks that can fail on purpose ---
 
 struct Source {
   std::string data;
@@ -90,41 +90,41 @@ bool Sum(double a, double b, double* t50, void* calls) {
   return true;
 }
 
-struct BatchRun {
-  CsvBatchResult result;
+struct EngineRun {
+  CsvEngineResult result;
   std::string out, messages;
   int calls = 0;
 };
 
-BatchRun Batch(Source& in, Sink out = {}, PairFunction f = Sum, int threads = 1, CsvBatchOptions options = {}) {
-  BatchRun r;
+EngineRun RunEngine(Source& in, Sink out = {}, PairFunction f = Sum, int threads = 1, CsvEngineOptions options = {}) {
+  EngineRun r;
   Sink messages;
   std::atomic<int> calls{0};
   options.threads = threads;
-  r.result = RunCsvBatch({Read, &in}, f, &calls, {Write, &out, TakeBack}, {Write, &messages, nullptr}, options);
+  r.result = RunCsvEngine({Read, &in}, f, &calls, {Write, &out, TakeBack}, {Write, &messages, nullptr}, options);
   r.calls = calls;
   r.out = out.text;
   r.messages = messages.text;
   return r;
 }
 
-BatchRun Batch(const std::string& input, CsvBatchOptions options = {}) {
+EngineRun RunEngine(const std::string& input, CsvEngineOptions options = {}) {
   Source in;
   in.data = input;
-  return Batch(in, {}, Sum, 1, options);
+  return RunEngine(in, {}, Sum, 1, options);
 }
 
 // Every row in gives one row out, in its place: blank ones stay blank, bad
 // ones keep their cells and get an empty t50, rows longer than the header
 // are computed, shorter ones filled up to it.
-TEST(CsvBatch, EveryRowHasItsAnswerInItsPlace) {
-  const BatchRun r = Batch("kappa,tempt\n1,2\n\n  \nx,1\n3, 4\r\n5\n1,2,3\n+-1,2\n1e400,1\n1,-1e-400\n,\n0.5,0.25");
+TEST(CsvEngine, EveryRowHasItsAnswerInItsPlace) {
+  const EngineRun r = RunEngine("kappa,tempt\n1,2\n\n  \nx,1\n3, 4\r\n5\n1,2,3\n+-1,2\n1e400,1\n1,-1e-400\n,\n0.5,0.25");
   EXPECT_EQ(r.out,
             "kappa,tempt,t50\n1,2,3\n\n  ,,\nx,1,\n3, 4,7\n5,,\n1,2,3,3\n+-1,2,\n1e400,1,\n1,-1e-400,\n,,\n"
             "0.5,0.25,0.75\n");
   EXPECT_EQ(r.result.rows, 4);
   EXPECT_EQ(r.result.badRows, 5);
-  EXPECT_EQ(r.result.end, BatchEnd::kComplete);
+  EXPECT_EQ(r.result.end, CsvEngineEnd::kComplete);
   EXPECT_EQ(r.result.lines, 13);
   EXPECT_EQ(r.calls, 4);
   EXPECT_EQ(r.messages,
@@ -138,7 +138,7 @@ TEST(CsvBatch, EveryRowHasItsAnswerInItsPlace) {
 // A header is a first row whose kappa and tempt fields are no numbers, or
 // one that names a column asked for; a header without the names asked for is
 // refused, with the file's headers listed.
-TEST(CsvBatch, TheColumnsComeFromTheHeaderOrAreRefused) {
+TEST(CsvEngine, TheColumnsComeFromTheHeaderOrAreRefused) {
   struct Case {
     const char* input;
     const char* kappa;  // --kappa, or null
@@ -175,31 +175,31 @@ TEST(CsvBatch, TheColumnsComeFromTheHeaderOrAreRefused) {
       {"1,2\n", "kappa", nullptr, "", "no column is headed 'kappa'", true},
   };
   for (const Case& c : cases) {
-    CsvBatchOptions options;
+    CsvEngineOptions options;
     if (c.kappa) {
       ASSERT_TRUE(ParseColumnAsked(c.kappa, &options.kappa));
     }
     if (c.tempt) {
       ASSERT_TRUE(ParseColumnAsked(c.tempt, &options.tempt));
     }
-    const BatchRun r = Batch(c.input, options);
+    const EngineRun r = RunEngine(c.input, options);
     EXPECT_EQ(r.out, c.out) << c.input;
     if (c.refused) {
-      EXPECT_EQ(r.result.end, BatchEnd::kRefused) << c.input;
+      EXPECT_EQ(r.result.end, CsvEngineEnd::kRefused) << c.input;
       EXPECT_NE(r.result.reason.find(c.messages), std::string::npos) << c.input << "\n" << r.result.reason;
       EXPECT_EQ(r.calls, 0);
     } else {
-      EXPECT_EQ(r.result.end, BatchEnd::kComplete) << c.input << r.result.reason;
+      EXPECT_EQ(r.result.end, CsvEngineEnd::kComplete) << c.input << r.result.reason;
       EXPECT_EQ(r.messages, c.messages) << c.input;
     }
   }
 }
 
-TEST(CsvBatch, BadRowsShownSafelyTheFirstHundredThenACount) {
+TEST(CsvEngine, BadRowsShownSafelyTheFirstHundredThenACount) {
   std::string input = std::string("a\0b\x1b[2J,1\n", 10) + std::string(500, 'x') + ",1\n";
   for (int i = 0; i < 150; ++i) input += "bad\n";
   input += "1,1\n";
-  const BatchRun r = Batch(input);
+  const EngineRun r = RunEngine(input);
   EXPECT_EQ(r.out.substr(r.out.size() - 12), "bad,,\n1,1,2\n");
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 153);
   EXPECT_EQ(r.result.badRows, 152);
@@ -212,7 +212,7 @@ TEST(CsvBatch, BadRowsShownSafelyTheFirstHundredThenACount) {
   EXPECT_EQ(r.messages.substr(r.messages.size() - tail.size()), tail);
 }
 
-TEST(CsvBatch, TheSameWhateverHowTheInputComesInPieces) {
+TEST(CsvEngine, TheSameWhateverHowTheInputComesInPieces) {
   struct Case {
     int rows;
     size_t piece;
@@ -229,7 +229,7 @@ TEST(CsvBatch, TheSameWhateverHowTheInputComesInPieces) {
     Source in;
     in.data = input;
     in.piece = c.piece;
-    const BatchRun r = Batch(in);
+    const EngineRun r = RunEngine(in);
     EXPECT_EQ(r.out, expected) << c.piece;
     EXPECT_EQ(r.result.rows, c.rows + 1) << c.piece;
     EXPECT_EQ(r.result.lines, c.rows + 2) << c.piece;
@@ -237,8 +237,8 @@ TEST(CsvBatch, TheSameWhateverHowTheInputComesInPieces) {
 }
 
 // Each read after the first waits until the rows of the reads before it are
-// out; were rows held back for more input, the batch would never end.
-TEST(CsvBatch, RowsComeOutWithoutWaitingForMoreInput) {
+// out; were rows held back for more input, the run would never end.
+TEST(CsvEngine, RowsComeOutWithoutWaitingForMoreInput) {
   Sink out;
   Source in;
   in.data = "1,1\n2,2\n3,3\n";
@@ -246,14 +246,14 @@ TEST(CsvBatch, RowsComeOutWithoutWaitingForMoreInput) {
   in.waitFor = &out.bytes;
   Sink messages;
   std::atomic<int> calls{0};
-  RunCsvBatch({Read, &in}, Sum, &calls, {Write, &out, nullptr}, {Write, &messages, nullptr}, {});
+  RunCsvEngine({Read, &in}, Sum, &calls, {Write, &out, nullptr}, {Write, &messages, nullptr}, {});
   EXPECT_EQ(out.text, "1,1,2\n2,2,4\n3,3,6\n");
   EXPECT_FALSE(in.waitedInVain);
 }
 
-TEST(CsvBatch, ALineLongerThanTheChunkIsABadRowAndTheRestGoesOn) {
+TEST(CsvEngine, ALineLongerThanTheChunkIsABadRowAndTheRestGoesOn) {
   const std::string input = "1,1\n" + std::string(kCsvRowMax + 10, '5') + ",1\n2,2\n";
-  const BatchRun r = Batch(input);
+  const EngineRun r = RunEngine(input);
   EXPECT_EQ(r.out, "1,1,2\n,,\n2,2,4\n");
   EXPECT_EQ(r.result.badRows, 1);
   EXPECT_EQ(r.result.lines, 3);
@@ -262,7 +262,7 @@ TEST(CsvBatch, ALineLongerThanTheChunkIsABadRowAndTheRestGoesOn) {
 }
 
 // Line ends of every kind, read in pieces that cut a CRLF between reads.
-TEST(CsvBatch, LineEndsLfCrlfAndCrTheSameInAnyPieces) {
+TEST(CsvEngine, LineEndsLfCrlfAndCrTheSameInAnyPieces) {
   for (const char* end : {"\n", "\r\n", "\r"}) {
     std::string input = std::string("kappa,tempt") + end + end;  // a blank line too
     for (int i = 0; i < 500; ++i) input += std::to_string(i) + ",1" + end;
@@ -270,7 +270,7 @@ TEST(CsvBatch, LineEndsLfCrlfAndCrTheSameInAnyPieces) {
       Source in;
       in.data = input;
       in.piece = piece;
-      const BatchRun r = Batch(in);
+      const EngineRun r = RunEngine(in);
       EXPECT_EQ(r.result.rows, 500) << piece;
       EXPECT_EQ(r.result.lines, 502) << piece;
       EXPECT_EQ(r.result.badRows, 0) << piece << r.messages;
@@ -289,7 +289,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST(CsvBatch, DialectsQuotesAndDecimalSeparators) {
+TEST(CsvEngine, DialectsQuotesAndDecimalSeparators) {
   struct Case {
     const char* input;
     CsvDialect dialect;
@@ -361,13 +361,13 @@ TEST(CsvBatch, DialectsQuotesAndDecimalSeparators) {
     in.data = c.input;
     Sink out, messages;
     std::atomic<int> calls{0};
-    CsvBatchOptions options;
+    CsvEngineOptions options;
     options.threads = 2;
     options.dialect = c.dialect;
     options.decimal = c.decimal;
-    const CsvBatchResult r =
-        RunCsvBatch({Read, &in}, Sum, &calls, {Write, &out, nullptr}, {Write, &messages, nullptr}, options);
-    EXPECT_EQ(r.end, BatchEnd::kComplete) << c.input << r.reason;
+    const CsvEngineResult r =
+        RunCsvEngine({Read, &in}, Sum, &calls, {Write, &out, nullptr}, {Write, &messages, nullptr}, options);
+    EXPECT_EQ(r.end, CsvEngineEnd::kComplete) << c.input << r.reason;
     EXPECT_EQ(out.text, c.out) << c.input;
     // Each message begins as expected.
     const std::vector<std::string> got = Lines(messages.text), want = Lines(c.messages);
@@ -378,7 +378,7 @@ TEST(CsvBatch, DialectsQuotesAndDecimalSeparators) {
 
 // Tables as R, pandas, Gnumeric and Miller write them: each t50 from its own
 // row's kappa and tempt, or the table refused with the remedy.
-TEST(CsvBatch, HeadersAsRPandasAndMillerWriteThem) {
+TEST(CsvEngine, HeadersAsRPandasAndMillerWriteThem) {
   struct Case {
     const char* input;
     const char* kappa;  // --kappa, or null
@@ -443,7 +443,7 @@ TEST(CsvBatch, HeadersAsRPandasAndMillerWriteThem) {
        true},
   };
   for (const Case& c : cases) {
-    CsvBatchOptions options;
+    CsvEngineOptions options;
     if (c.kappa) {
       ASSERT_TRUE(ParseColumnAsked(c.kappa, &options.kappa));
     }
@@ -454,15 +454,15 @@ TEST(CsvBatch, HeadersAsRPandasAndMillerWriteThem) {
       Source in;
       in.data = c.input;
       in.piece = piece;
-      const BatchRun r = Batch(in, {}, Sum, 2, options);
+      const EngineRun r = RunEngine(in, {}, Sum, 2, options);
       EXPECT_EQ(r.out, c.out) << c.input;
       if (c.refused) {
-        EXPECT_EQ(r.result.end, BatchEnd::kRefused) << c.input;
+        EXPECT_EQ(r.result.end, CsvEngineEnd::kRefused) << c.input;
         EXPECT_NE(r.result.reason.find(c.messages), std::string::npos) << c.input << "\n" << r.result.reason;
         EXPECT_EQ(r.calls, 0);
         continue;
       }
-      EXPECT_EQ(r.result.end, BatchEnd::kComplete) << c.input << r.result.reason;
+      EXPECT_EQ(r.result.end, CsvEngineEnd::kComplete) << c.input << r.result.reason;
       const std::vector<std::string> got = Lines(r.messages), want = Lines(c.messages);
       ASSERT_EQ(got.size(), want.size()) << c.input << "\n" << r.messages;
       for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].substr(0, want[i].size()), want[i]) << c.input;
@@ -472,40 +472,40 @@ TEST(CsvBatch, HeadersAsRPandasAndMillerWriteThem) {
 
 // Rows above the header are no data; rows under it without a number may be
 // data gone bad, so they count as bad, as pandas' row of index names does.
-TEST(CsvBatch, LeadingRowsUnderTheHeaderCountAsBad) {
-  BatchRun r = Batch(",fit,fit\n,kappa,tempt\nidx,,\n0,2,10\n");
+TEST(CsvEngine, LeadingRowsUnderTheHeaderCountAsBad) {
+  EngineRun r = RunEngine(",fit,fit\n,kappa,tempt\nidx,,\n0,2,10\n");
   EXPECT_EQ(r.out, ",fit,fit,\n,kappa,tempt,t50\nidx,,,\n0,2,10,12\n");
   EXPECT_EQ(r.result.rows, 1);
   EXPECT_EQ(r.result.badRows, 1);
-  r = Batch("Title\nkappa,tempt\n2,10\n");
+  r = RunEngine("Title\nkappa,tempt\n2,10\n");
   EXPECT_EQ(r.out, "Title,,\nkappa,tempt,t50\n2,10,12\n");
   EXPECT_EQ(r.result.badRows, 0);
 }
 
 // The added column's header as asked: quoted where it must be, and itself
 // refused where the table has it already.
-TEST(CsvBatch, TheAddedColumnsHeaderAsAsked) {
-  CsvBatchOptions options;
+TEST(CsvEngine, TheAddedColumnsHeaderAsAsked) {
+  CsvEngineOptions options;
   options.t50Header = "t50, again";
   options.kindColumn = true;
-  BatchRun r = Batch("kappa,tempt,t50\n1,2,3\n", options);
+  EngineRun r = RunEngine("kappa,tempt,t50\n1,2,3\n", options);
   EXPECT_EQ(r.out, "kappa,tempt,t50,\"t50, again\",\"t50, again_kind\"\n1,2,3,3,half-time\n");
   options.t50Header = "Kappa";
-  r = Batch("kappa,tempt\n1,2\n", options);
-  EXPECT_EQ(r.result.end, BatchEnd::kRefused);
+  r = RunEngine("kappa,tempt\n1,2\n", options);
+  EXPECT_EQ(r.result.end, CsvEngineEnd::kRefused);
   EXPECT_NE(r.result.reason.find("already has a column headed 'Kappa' (column 1)"), std::string::npos) << r.result.reason;
   options.t50Header = "t50";
-  r = Batch("kappa,tempt,t50_kind\n1,2,x\n", options);
+  r = RunEngine("kappa,tempt,t50_kind\n1,2,x\n", options);
   EXPECT_NE(r.result.reason.find("already has a column headed 't50_kind' (column 3)"), std::string::npos)
       << r.result.reason;
 }
 
 // Below a |t50| of 0.1 the search's tolerance is over 0.1 % of it: such rows
 // are named in the kind column and counted in a note; interval ends are not.
-TEST(CsvBatch, TinyTimeScalesAreFlagged) {
-  CsvBatchOptions options;
+TEST(CsvEngine, TinyTimeScalesAreFlagged) {
+  CsvEngineOptions options;
   options.kindColumn = true;
-  const BatchRun r = Batch("kappa,tempt\n0.01,0.02\n-0.2,0.1\n0.05,0.05\n0,0.001\n", options);
+  const EngineRun r = RunEngine("kappa,tempt\n0.01,0.02\n-0.2,0.1\n0.05,0.05\n0,0.001\n", options);
   EXPECT_EQ(r.out,
             "kappa,tempt,t50,t50_kind\n0.01,0.02,0.03,coarse half-time\n-0.2,0.1,-0.1,half-time\n"
             "0.05,0.05,0.1,half-time\n0,0.001,0.001,coarse half-time\n");
@@ -521,12 +521,12 @@ TEST(CsvBatch, TinyTimeScalesAreFlagged) {
 
 // A file whose numbers show both separators, or only groups of three, is
 // refused in every dialect: a guess could read every number a thousandfold wrong.
-TEST(CsvBatch, AFileOfUnclearDecimalsIsRefused) {
+TEST(CsvEngine, AFileOfUnclearDecimalsIsRefused) {
   for (const char* input : {"1\t2,5\n1\t2.5\n", "1\t2,500\n", "1.000\t2\n", "kappa\ttempt\n1,5\t1.5\n",
                             "kappa;tempt\n2,5;10\n0.5;1\n", "1;2.500\n3;4\n", "\"2,500\",1\n", "1,2.500\n",
                             "kappa,tempt\n\"0,5\",1\n0.5,1\n"}) {
-    const BatchRun r = Batch(input);
-    EXPECT_EQ(r.result.end, BatchEnd::kRefused) << input;
+    const EngineRun r = RunEngine(input);
+    EXPECT_EQ(r.result.end, CsvEngineEnd::kRefused) << input;
     EXPECT_NE(r.result.reason.find("--decimal comma or --decimal point"), std::string::npos) << r.result.reason;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.calls, 0);
@@ -534,10 +534,10 @@ TEST(CsvBatch, AFileOfUnclearDecimalsIsRefused) {
 }
 
 // Where asked, what kind of result t50 is: pairs mode's '*' as a column.
-TEST(CsvBatch, TheKindColumnNamesTheEndsOfTheInterval) {
-  CsvBatchOptions options;
+TEST(CsvEngine, TheKindColumnNamesTheEndsOfTheInterval) {
+  CsvEngineOptions options;
   options.kindColumn = true;
-  const BatchRun r = Batch("kappa;tempt\n1;2\n;\nx;1\n\n", options);
+  const EngineRun r = RunEngine("kappa;tempt\n1;2\n;\nx;1\n\n", options);
   EXPECT_EQ(r.out, "kappa;tempt;t50;t50_kind\n1;2;3;half-time\n;;;\nx;1;;\n\n");
   EXPECT_TRUE(IsIntervalEnd(2, 20));
   EXPECT_TRUE(IsIntervalEnd(2, 0));
@@ -547,8 +547,8 @@ TEST(CsvBatch, TheKindColumnNamesTheEndsOfTheInterval) {
 
 // Rows with line breaks inside quotes stay whole, and the messages name the
 // row as the sheet counts it, with its line where that differs.
-TEST(CsvBatch, QuotedLineBreaksStayInTheirRow) {
-  const BatchRun r = Batch("ID,kappa,tempt,notes\r\nA,1,1,\"two\r\nlines\"\r\nB,x,1,\"a\nb\nc\"\r\nC,1,1,\r\nD,1,\"\",x\r\n");
+TEST(CsvEngine, QuotedLineBreaksStayInTheirRow) {
+  const EngineRun r = RunEngine("ID,kappa,tempt,notes\r\nA,1,1,\"two\r\nlines\"\r\nB,x,1,\"a\nb\nc\"\r\nC,1,1,\r\nD,1,\"\",x\r\n");
   EXPECT_EQ(r.out, "ID,kappa,tempt,notes,t50\nA,1,1,\"two\r\nlines\",2\nB,x,1,\"a\nb\nc\",\nC,1,1,,2\nD,1,\"\",x,\n");
   EXPECT_EQ(r.messages,
             "row 3 (line 4), column 2 (kappa): a text 'x'\n"
@@ -557,11 +557,11 @@ TEST(CsvBatch, QuotedLineBreaksStayInTheirRow) {
 }
 
 // The limit is on the row, its line end not counted: exact at the boundary.
-TEST(CsvBatch, TheRowLimitIsExact) {
+TEST(CsvEngine, TheRowLimitIsExact) {
   for (const char* end : {"\n", "\r\n"}) {
     for (size_t extra : {size_t{0}, size_t{1}}) {
       const std::string input = "1," + std::string(kCsvRowMax - 2 + extra, '1') + end + "2,2" + end;
-      const BatchRun r = Batch(input);
+      const EngineRun r = RunEngine(input);
       EXPECT_EQ(r.out.substr(r.out.size() - 6), "2,2,4\n");
       EXPECT_EQ(r.out.size(), (extra ? 3 : kCsvRowMax + 2) + 6) << "a row too long answered by empty cells";
       EXPECT_EQ(r.result.badRows, 1);
@@ -573,38 +573,38 @@ TEST(CsvBatch, TheRowLimitIsExact) {
   }
 }
 
-TEST(CsvBatch, Utf16IsRefusedBeforeTheFirstLine) {
+TEST(CsvEngine, Utf16IsRefusedBeforeTheFirstLine) {
   for (const char* bom : {"\xFF\xFE", "\xFE\xFF"}) {
-    const BatchRun r = Batch(std::string(bom) + std::string("1\0,\0" "2\0\n\0", 8));
-    EXPECT_EQ(r.result.end, BatchEnd::kReadError);
+    const EngineRun r = RunEngine(std::string(bom) + std::string("1\0,\0" "2\0\n\0", 8));
+    EXPECT_EQ(r.result.end, CsvEngineEnd::kReadError);
     EXPECT_EQ(r.result.lines, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.result.reason.find("UTF-16"), std::string::npos) << r.result.reason;
   }
 }
 
-TEST(CsvBatch, AReadErrorMidwayKeepsTheRowsBeforeIt) {
+TEST(CsvEngine, AReadErrorMidwayKeepsTheRowsBeforeIt) {
   Source in;
   for (int i = 0; i < 20000; ++i) in.data += "1,1\n";
   in.failAt = 4 * 12345 + 2;  // inside a row
   in.piece = 4096;
-  const BatchRun r = Batch(in);
-  EXPECT_EQ(r.result.end, BatchEnd::kReadError);
+  const EngineRun r = RunEngine(in);
+  EXPECT_EQ(r.result.end, CsvEngineEnd::kReadError);
   EXPECT_EQ(r.result.reason, "the disk is gone");
   EXPECT_EQ(r.result.rows, 12345);
   EXPECT_EQ(r.result.lines, 12345);
   EXPECT_EQ(r.out.size(), 12345u * 6);
 }
 
-TEST(CsvBatch, AWriteErrorKeepsAndCountsOnlyTheRowsWrittenWhole) {
+TEST(CsvEngine, AWriteErrorKeepsAndCountsOnlyTheRowsWrittenWhole) {
   for (size_t room : {size_t{0}, size_t{5}, size_t{16 + 6 * 1000 + 3}, size_t{16 + 6 * 50000}}) {
     Source in;
     in.data = "kappa,tempt\n";
     for (int i = 0; i < 60000; ++i) in.data += "1,1\n";
     Sink out;
     out.room = room;
-    const BatchRun r = Batch(in, out);
-    EXPECT_EQ(r.result.end, BatchEnd::kWriteError) << room;
+    const EngineRun r = RunEngine(in, out);
+    EXPECT_EQ(r.result.end, CsvEngineEnd::kWriteError) << room;
     EXPECT_EQ(r.result.reason, "full");
     const long long rows = room < 16 ? 0 : static_cast<long long>((room - 16) / 6);
     EXPECT_EQ(r.result.rows, rows) << room;
@@ -618,11 +618,11 @@ bool FailAfterThree(double a, double b, double* t50, void* calls) {
   return true;
 }
 
-TEST(CsvBatch, AnEvaluationThatFailsStopsTheBatchAfterTheRowsBeforeIt) {
+TEST(CsvEngine, AnEvaluationThatFailsStopsTheRunAfterTheRowsBeforeIt) {
   Source in;
   for (int i = 0; i < 10; ++i) in.data += "1,1\n";
-  const BatchRun r = Batch(in, {}, FailAfterThree);
-  EXPECT_EQ(r.result.end, BatchEnd::kEvaluationFailed);
+  const EngineRun r = RunEngine(in, {}, FailAfterThree);
+  EXPECT_EQ(r.result.end, CsvEngineEnd::kEvaluationFailed);
   EXPECT_EQ(r.out, "1,1,2\n1,1,2\n1,1,2\n");
   EXPECT_EQ(r.result.rows, 3);
 }
@@ -633,24 +633,24 @@ bool FailAtKappa7777(double a, double b, double* t50, void*) {
   return a != 7777;
 }
 
-TEST(CsvBatch, EveryThreadCountGivesTheSameBytesAndStopsAtTheSameRow) {
+TEST(CsvEngine, EveryThreadCountGivesTheSameBytesAndStopsAtTheSameRow) {
   std::string input = "\xEF\xBB\xBFkappa,tempt\n";
   for (int i = 0; i < 120000; ++i) {
     input += std::to_string(i % 9000) + "." + std::to_string(i % 7) + "," + std::to_string(1 + i % 13) + "e-3\n";
     if (i % 61 == 0) input += "bad," + std::to_string(i) + "\n\n";
   }
   for (PairFunction f : {PairFunction{Sum}, PairFunction{FailAtKappa7777}}) {
-    BatchRun one;
+    EngineRun one;
     for (int threads : {1, 2, 3, 8, 64}) {
       Source in;
       in.data = input;
       in.piece = 50000 + 1000 * threads;
-      const BatchRun r = Batch(in, {}, f, threads);
+      const EngineRun r = RunEngine(in, {}, f, threads);
       if (threads == 1) {
         one.out = r.out;
         one.messages = r.messages;
         one.result = r.result;
-        EXPECT_EQ(r.result.end, f == Sum ? BatchEnd::kComplete : BatchEnd::kEvaluationFailed);
+        EXPECT_EQ(r.result.end, f == Sum ? CsvEngineEnd::kComplete : CsvEngineEnd::kEvaluationFailed);
         EXPECT_GT(r.result.badRows, kCsvReportedBadRows);
         continue;
       }
@@ -668,8 +668,8 @@ TEST(CsvBatch, EveryThreadCountGivesTheSameBytesAndStopsAtTheSameRow) {
   }
 }
 
-// A failure ends the batch at once though the input is open and idle.
-TEST(CsvBatch, AFailureEndsTheBatchWhileTheInputIsIdle) {
+// A failure ends the run at once though the input is open and idle.
+TEST(CsvEngine, AFailureEndsTheRunWhileTheInputIsIdle) {
   for (int failure = 0; failure < 3; ++failure) {
     std::atomic<bool> release{false};
     Source in;
@@ -677,17 +677,22 @@ TEST(CsvBatch, AFailureEndsTheBatchWhileTheInputIsIdle) {
     in.release = &release;
     Sink out;
     if (failure == 0) out.room = 3;
+    CsvEngineControl control;
+    CsvEngineOptions options;
+    options.control = &control;
     const auto start = std::chrono::steady_clock::now();
+    std::thread interrupter;
     if (failure == 2) {
-      std::thread([] {
+      interrupter = std::thread([&control] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        InterruptCsvBatch();
-      }).detach();
+        control.interrupt = true;
+      });
     }
-    const BatchRun r = Batch(in, out, failure == 1 ? FailAtKappa7777 : Sum, 4);
+    const EngineRun r = RunEngine(in, out, failure == 1 ? FailAtKappa7777 : Sum, 4, options);
+    if (interrupter.joinable()) interrupter.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 1.0) << failure;
-    const BatchEnd want[] = {BatchEnd::kWriteError, BatchEnd::kEvaluationFailed, BatchEnd::kInterrupted};
+    const CsvEngineEnd want[] = {CsvEngineEnd::kWriteError, CsvEngineEnd::kEvaluationFailed, CsvEngineEnd::kInterrupted};
     EXPECT_EQ(r.result.end, want[failure]);
     EXPECT_EQ(r.result.rows, failure == 0 ? 0 : failure == 1 ? 1 : 3);
     release = true;
@@ -696,8 +701,8 @@ TEST(CsvBatch, AFailureEndsTheBatchWhileTheInputIsIdle) {
 }
 
 // The cells are echoed as written; t50 is the sum of the numbers read exactly.
-TEST(CsvBatch, CellsEchoedAsWrittenNumbersReadExactly) {
-  const BatchRun r = Batch("2.788352380314237e+32,1.50\n000.10,1e-5\n-0,5e-324\n9007199254740993,1E23\n");
+TEST(CsvEngine, CellsEchoedAsWrittenNumbersReadExactly) {
+  const EngineRun r = RunEngine("2.788352380314237e+32,1.50\n000.10,1e-5\n-0,5e-324\n9007199254740993,1E23\n");
   EXPECT_EQ(r.out,
             "2.788352380314237e+32,1.50,2.788352380314237e+32\n"
             "000.10,1e-5,0.10001\n"
@@ -707,3 +712,22 @@ TEST(CsvBatch, CellsEchoedAsWrittenNumbersReadExactly) {
 
 }  // namespace
 
+
+// The control: an interrupt made before a run ends it before its first row
+// and is taken by it; the next run goes through, its progress counted whole.
+TEST(CsvEngine, TheControlInterruptsOneRunAndCountsItsProgress) {
+  const std::string input = "kappa,tempt\n1,2\n\n3,4\n";
+  CsvEngineControl control;
+  CsvEngineOptions options;
+  options.control = &control;
+  control.interrupt = true;
+  const EngineRun stopped = RunEngine(input, options);
+  EXPECT_EQ(stopped.result.end, CsvEngineEnd::kInterrupted);
+  EXPECT_EQ(stopped.out, "");
+  EXPECT_FALSE(control.interrupt);
+  const EngineRun whole = RunEngine(input, options);
+  EXPECT_EQ(whole.result.end, CsvEngineEnd::kComplete);
+  EXPECT_EQ(whole.out, "kappa,tempt,t50\n1,2,3\n\n3,4,7\n");
+  EXPECT_EQ(control.bytesRead, static_cast<long long>(input.size()));
+  EXPECT_EQ(control.rowsWritten, 4);
+}

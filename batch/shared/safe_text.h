@@ -13,3 +13,8 @@
 // "..." and the whole length.
 constexpr size_t kSafeExcerptBytes = 120;
 std::string SafeExcerpt(std::string_view text, size_t limit = kSafeExcerptBytes);
+
+// A file's name as a message shows it: made safe, cut past
+// kShownNameBytes, between single quotes.
+constexpr size_t kShownNameBytes = 400;
+std::string ShownName(const std::string& path);

@@ -1,4 +1,4 @@
-#include "batch/csv/csv_batch.h"
+#include "batch/csv/csv_engine.h"
 
 #include <stdint.h>
 
@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "batch/csv/csv_cell.h"
-#include "batch/csv/ordered_map.h"
 #include "batch/number_text/number_text.h"
+#include "batch/shared/find_byte.h"
+#include "batch/shared/ordered_map.h"
 
 // The framer cuts the input into rows on the reader's thread; slots of rows
 // go through the ordered map to the workers, who read the numbers, call the
@@ -17,10 +17,6 @@
 // The reader copies bytes and the writer writes them, so neither limits the
 // rate at many threads.
 namespace {
-
-std::atomic<bool> interrupt_requested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt flag is set from a signal handler");
-std::atomic<long long> progress_bytes{0}, progress_rows{0};
 
 struct RowRef {
   uint32_t offset, length;  // in the slot's input
@@ -49,12 +45,12 @@ struct Slot {
   std::string blockNotes;         // of blocks that lack a column, after the slot's rows
   long long computed, bad, coarse;
   long long linesAfter;  // lines framed when the slot was handed on
-  BatchEnd end;
+  CsvEngineEnd end;
   std::string reason;
 };
 
-struct Batch {
-  CsvBatchOptions options;
+struct EngineRun {
+  CsvEngineOptions options;
   ColumnsAsked asked;
   PairFunction f;
   void* context;
@@ -64,8 +60,8 @@ struct Batch {
   CsvFramer framer;
   RowLayout layout;
   bool layoutReady = false;
-  bool decimalPending = false;  // found from the numbers of the first rows
-  bool byteOrderMarkAnswered = false;
+  bool decimalPending = false;  // the decimal separator is still to be found from the numbers
+  bool byteOrderMarkAnswered = false;  // the input's mark went out, before the first row answered
   std::vector<size_t> leadingRows;  // of the first slot, not blank, while the columns are sought
   std::vector<std::string> headerNames;  // of the header in force
   bool lastEmpty = false;       // the row framed last was an empty line
@@ -73,11 +69,13 @@ struct Batch {
   long long lastFilledRow = 0;  // the last row framed that is no empty line
   std::string blockLacking;
   std::string note;             // said once, before the first rows
+  // Handed to the control by the caller's thread: the reader may outlive the run.
+  std::atomic<long long> bytesRead{0};
 
   // The writer's; workers read reported.
   std::atomic<long long> reported{0};
   long long coarse = 0;
-  CsvBatchResult result = {0, 0, BatchEnd::kComplete, 0, {}};
+  CsvEngineResult result = {0, 0, CsvEngineEnd::kComplete, 0, {}};
 };
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
@@ -99,45 +97,24 @@ void ClearSlot(Slot& s) {
   s.messages.clear();
   s.blockNotes.clear();
   s.computed = s.bad = s.coarse = 0;
-  s.end = BatchEnd::kComplete;
+  s.end = CsvEngineEnd::kComplete;
   s.reason.clear();
-}
-
-std::string RowList(const std::vector<long long>& rows) {
-  std::string list = rows.size() == 1 ? "row " : "rows ";
-  for (size_t i = 0; i < rows.size() && i < 10; ++i)
-    list += (i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ") + std::to_string(rows[i]);
-  if (rows.size() > 10) list += ", ... (" + std::to_string(rows.size()) + " rows)";
-  return list;
 }
 
 // The columns from the first rows that are not blank: true once found or
 // refused (then s.end is kRefused), false while more rows are needed.
-bool TryLayout(Batch& b, Slot& s, bool complete) {
-  const char separator = FieldSeparator(b.framer.dialect);
+bool TryLayout(EngineRun& b, Slot& s, bool complete) {
   std::vector<std::string_view> rows;
   for (const size_t i : b.leadingRows) rows.push_back(std::string_view(s.input).substr(s.rows[i].offset, s.rows[i].length));
   ColumnsFound found;
-  const ColumnsStep step = FindColumns(rows, complete, separator, b.asked, &found, &s.reason);
+  const ColumnsStep step = FindColumns(rows, complete, b.framer.dialect, b.asked, &found, &s.reason);
   if (step == ColumnsStep::kNeedsRow) return false;
   if (step == ColumnsStep::kRefused) {
-    s.reason = "in the " + std::string(DialectName(b.framer.dialect)) + " dialect, " + s.reason;
-    s.end = BatchEnd::kRefused;
+    s.end = CsvEngineEnd::kRefused;
     return true;
   }
-  RowLayout& l = b.layout;
-  l.dialect = b.framer.dialect;
-  l.separator = separator;
-  l.kindColumn = b.options.kindColumn;
-  l.kappa = found.kappa;
-  l.tempt = found.tempt;
-  l.width = found.width;
-  l.kappaName = found.kappaName;
-  l.temptName = found.temptName;
-  l.rowNames = found.rowNames;
-  l.t50Header = b.asked.t50Header;
-  l.decimal = b.options.decimal;
-  b.decimalPending = l.decimal == DecimalMark::kDetect;
+  b.layout = TableLayout(found, b.framer.dialect, b.asked, b.options.decimal);
+  b.decimalPending = b.layout.decimal == DecimalMark::kDetect;
   b.headerNames = found.headerNames;
   b.layoutReady = true;
   // Above the header: a title, another header row. Under it, before the
@@ -150,21 +127,14 @@ bool TryLayout(Batch& b, Slot& s, bool complete) {
     r.counted = i > found.header;
     if (r.notData) (r.counted ? under : above).push_back(r.row);
   }
-  const std::string header_row = found.header >= 0 ? std::to_string(s.rows[b.leadingRows[found.header]].row) : "";
-  if (!above.empty())
-    b.note += "kqa_batch: note: " + RowList(above) + (above.size() == 1 ? " leads" : " lead") +
-              " the table above its header (row " + header_row + ") and " + (above.size() == 1 ? "is" : "are") +
-              " no data (a title, another header row): t50 is left empty there\n";
-  if (!under.empty())
-    b.note += RowList(under) + ", under the header (row " + header_row + ") and before the first row of numbers, " +
-              (under.size() == 1 ? "has" : "have") + " no number (units, or cells that are all texts): t50 is left "
-              "empty there, and " + (under.size() == 1 ? "it counts" : "they count") + " as bad\n";
-  s.layouts.assign(1, l);
+  if (!above.empty() || !under.empty())
+    b.note += LeadingRowsNote(above, under, found.header >= 0 ? s.rows[b.leadingRows[found.header]].row : 0);
+  s.layouts.assign(1, b.layout);
   b.leadingRows.clear();
   return true;
 }
 
-void SetDecimal(Batch& b, Slot& s, DecimalMark mark) {
+void SetDecimal(EngineRun& b, Slot& s, DecimalMark mark) {
   b.decimalPending = false;
   b.layout.decimal = mark;
   for (RowLayout& l : s.layouts) l.decimal = mark;
@@ -173,44 +143,27 @@ void SetDecimal(Batch& b, Slot& s, DecimalMark mark) {
 // The decimal separator from the numbers of the slot's rows: true once found
 // or refused (then s.end is kRefused), false while more rows are needed.
 // complete: no more rows come for it.
-bool TryDecimal(Batch& b, Slot& s, bool complete) {
+bool TryDecimal(EngineRun& b, Slot& s, bool complete) {
   DecimalVotes votes = {0, 0, 0, 0};
-  std::vector<std::string_view> fields;
   for (const RowRef& r : s.rows) {
     const RowLayout& l = s.layouts[r.layout];
     if (r.kind != FramedKind::kRow || r.header || r.notData || r.echo || !l.lacking.empty()) continue;
-    SplitAllFields(std::string_view(s.input).substr(r.offset, r.length), l.separator, &fields);
-    for (int c : {l.kappa, l.tempt})
-      if (c < static_cast<int>(fields.size())) VoteDecimal(CellContent(fields[c]), &votes);
+    VoteRowDecimal(std::string_view(s.input).substr(r.offset, r.length), l, &votes);
   }
-  const CsvDialect dialect = b.layout.dialect;
-  if (votes.point && votes.comma) {
-    s.reason = "the file's numbers have decimal points in some cells and decimal commas in others";
-  } else if (votes.point || votes.comma) {
-    SetDecimal(b, s, votes.point ? DecimalMark::kPoint : DecimalMark::kComma);
-    return true;
-  } else if (votes.groupedPoint || votes.groupedComma) {
-    if (!complete) return false;
-    s.reason = std::string("the file's numbers could have a decimal separator or a thousands separator (such as '") +
-               (votes.groupedComma ? "2,500" : "2.500") + "': 2.5 or 2500)";
-  } else if (dialect != CsvDialect::kTab) {  // whole numbers: the dialect's own
-    SetDecimal(b, s, dialect == CsvDialect::kSemicolon ? DecimalMark::kComma : DecimalMark::kPoint);
-    return true;
-  } else {
-    if (!complete) return false;
-    SetDecimal(b, s, DecimalMark::kPoint);
-    if (!s.rows.empty())
-      b.note += "kqa_batch: note: the tab file's first numbers have no decimal separator; t50 is written with a "
-                "decimal point (--decimal comma for a comma)\n";
-    return true;
+  DecimalMark mark = DecimalMark::kDetect;
+  std::string note;
+  switch (DecimalFromVotes(votes, b.layout.dialect, complete, &mark, &note, &s.reason)) {
+    case DecimalStep::kNeedsRows: return false;
+    case DecimalStep::kRefused: s.end = CsvEngineEnd::kRefused; return true;
+    case DecimalStep::kFound: break;
   }
-  s.reason += "; say which is the decimal separator with --decimal comma or --decimal point";
-  s.end = BatchEnd::kRefused;
+  SetDecimal(b, s, mark);
+  if (!s.rows.empty()) b.note += note;  // said over rows only
   return true;
 }
 
 // The message of a block that lacked a column, once its last row is known.
-void CloseBlock(Batch& b, Slot& s) {
+void CloseBlock(EngineRun& b, Slot& s) {
   if (!b.blockFrom) return;
   const long long lastRow = b.lastFilledRow;
   if (lastRow > b.blockFrom)
@@ -224,29 +177,19 @@ void CloseBlock(Batch& b, Slot& s) {
 }
 
 // The slot's last row heads a block of its own.
-void NewBlock(Batch& b, Slot& s) {
+void NewBlock(EngineRun& b, Slot& s) {
   RowRef& r = s.rows.back();
   CloseBlock(b, s);
-  ColumnsFound found;
-  std::string lacking;
-  RowLayout l = b.layout;
-  const bool whole = FindBlockColumns(std::string_view(s.input).substr(r.offset, r.length), l.separator, b.asked,
-                                      &found, &lacking);
-  l.kappa = whole ? found.kappa : 0;
-  l.tempt = whole ? found.tempt : 1;
-  l.width = found.width;
-  l.kappaName = whole ? found.kappaName : "kappa";
-  l.temptName = whole ? found.temptName : "tempt";
-  l.rowNames = false;
-  l.lacking = lacking;
-  b.headerNames = found.headerNames;
+  RowLayout l;
+  const bool whole = BlockLayout(std::string_view(s.input).substr(r.offset, r.length), b.layout, b.asked, &l,
+                                 &b.headerNames);
   b.layout = l;
   s.layouts.push_back(l);
   r.layout = static_cast<uint32_t>(s.layouts.size() - 1);
   r.header = true;
   if (!whole) {
     b.blockFrom = r.row;
-    b.blockLacking = lacking;
+    b.blockLacking = l.lacking;
   }
 }
 
@@ -256,7 +199,7 @@ void NewBlock(Batch& b, Slot& s) {
 // blank lines comes first); so it does while the decimal separator is still
 // to be found and the rows in hand leave it open. False when the slot is the
 // last.
-bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
+bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   ClearSlot(s);
   s.layouts.push_back(b.layout);
   bool more = true;
@@ -268,7 +211,7 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
     long long plain_rows;
     while ((plain_rows = NextPlainRows(&b.framer, kCsvSlotBytes, &plain)) < 0 && !stopping) {
       if (!ReadMoreBytes(&b.framer, &s.reason)) {
-        s.end = BatchEnd::kReadError;
+        s.end = CsvEngineEnd::kReadError;
         plain_rows = 0;
         more = false;
         break;
@@ -290,11 +233,11 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
         read_on = true;
         continue;
       }
-      more = s.end != BatchEnd::kRefused;
+      more = s.end != CsvEngineEnd::kRefused;
       break;
     }
     if (step != FrameStep::kRow) {
-      if (step != FrameStep::kEnd) s.end = BatchEnd::kReadError;
+      if (step != FrameStep::kEnd) s.end = CsvEngineEnd::kReadError;
       more = false;
       break;
     }
@@ -311,7 +254,7 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
         s.rows.back().echo = true;
       } else if (!IsEmptyRow(row.text, FieldSeparator(b.framer.dialect))) {
         b.leadingRows.push_back(s.rows.size() - 1);
-        if (TryLayout(b, s, false) && s.end == BatchEnd::kRefused) {
+        if (TryLayout(b, s, false) && s.end == CsvEngineEnd::kRefused) {
           more = false;
           break;
         }
@@ -322,22 +265,22 @@ bool Fill(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
     b.lastEmpty = row.text.empty();
     if (!b.lastEmpty) b.lastFilledRow = row.row;
   }
-  if (!b.layoutReady && !b.leadingRows.empty() && (TryLayout(b, s, true), s.end == BatchEnd::kRefused)) more = false;
-  if (b.layoutReady && b.decimalPending && s.end != BatchEnd::kRefused && TryDecimal(b, s, true) &&
-      s.end == BatchEnd::kRefused)
+  if (!b.layoutReady && !b.leadingRows.empty() && (TryLayout(b, s, true), s.end == CsvEngineEnd::kRefused)) more = false;
+  if (b.layoutReady && b.decimalPending && s.end != CsvEngineEnd::kRefused && TryDecimal(b, s, true) &&
+      s.end == CsvEngineEnd::kRefused)
     more = false;
-  if (!more && s.end != BatchEnd::kRefused) CloseBlock(b, s);
-  if (s.end == BatchEnd::kRefused) s.rows.clear();  // nothing is answered
+  if (!more && s.end != CsvEngineEnd::kRefused) CloseBlock(b, s);
+  if (s.end == CsvEngineEnd::kRefused) s.rows.clear();  // nothing is answered
   s.layoutReady = b.layoutReady;
   s.byteOrderMark = !b.byteOrderMarkAnswered && b.framer.byteOrderMark && (!s.rows.empty() || s.plainRows);
   b.byteOrderMarkAnswered = b.byteOrderMarkAnswered || s.byteOrderMark;
   s.linesAfter = b.framer.line - 1;
-  progress_bytes.store(b.framer.bytesRead, std::memory_order_relaxed);
+  b.bytesRead.store(b.framer.bytesRead, std::memory_order_relaxed);
   return more;
 }
 
-// Answers one row; false when f failed (the slot then ends the batch there).
-bool Answer(Batch& b, Slot& s, const RowLayout& layout, const FramedRow& row, const RowRef& how) {
+// Answers one row; false when f failed (the slot then ends the run there).
+bool Answer(EngineRun& b, Slot& s, const RowLayout& layout, const FramedRow& row, const RowRef& how) {
   uint32_t computed = 0;
   if (how.echo || row.kind == FramedKind::kSepLine || (!s.layoutReady && row.kind == FramedKind::kRow)) {
     s.output.append(row.text);
@@ -354,7 +297,7 @@ bool Answer(Batch& b, Slot& s, const RowLayout& layout, const FramedRow& row, co
     const RowOutcome o = AnswerRow(s.layoutReady ? layout : kNoLayout, row, b.f, b.context, &s.output,
                                    say ? &s.messages : nullptr);
     if (o == RowOutcome::kFailed) {
-      s.end = BatchEnd::kEvaluationFailed;
+      s.end = CsvEngineEnd::kEvaluationFailed;
       s.linesAfter = row.line - 1;
       return false;
     }
@@ -368,8 +311,8 @@ bool Answer(Batch& b, Slot& s, const RowLayout& layout, const FramedRow& row, co
   return true;
 }
 
-// Answers the slot's rows; false when f failed (the slot ends the batch).
-bool Map(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
+// Answers the slot's rows; false when f failed (the slot ends the run).
+bool Map(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   const size_t rows = s.plainRows ? static_cast<size_t>(s.plainRows) : s.rows.size();
   s.output.reserve(s.input.size() + rows * (kShortestMax + 16));
   s.outEnds.reserve(rows);
@@ -396,14 +339,14 @@ bool Map(Batch& b, Slot& s, const std::atomic<bool>& stopping) {
   return true;
 }
 
-void Say(Batch& b, const std::string& text) {
+void Say(EngineRun& b, const std::string& text) {
   size_t ignored;
   std::string reason;
   if (!text.empty()) b.messages.write(b.messages.context, text.data(), text.size(), &ignored, &reason);
 }
 
 // The slot's messages while fewer than kCsvReportedBadRows have been shown.
-void SayBadRows(Batch& b, const Slot& s) {
+void SayBadRows(EngineRun& b, const Slot& s) {
   size_t shown = 0;
   long long reported = b.reported.load(std::memory_order_relaxed);
   while (shown < s.messages.size() && reported < kCsvReportedBadRows) {
@@ -415,7 +358,7 @@ void SayBadRows(Batch& b, const Slot& s) {
 }
 
 // Writes the slot's answers; on a failed write, keeps only whole rows.
-bool WriteAnswers(Batch& b, const Slot& s) {
+bool WriteAnswers(EngineRun& b, const Slot& s) {
   size_t written = 0;
   std::string reason;
   if (s.output.empty() || b.out.write(b.out.context, s.output.data(), s.output.size(), &written, &reason)) {
@@ -429,12 +372,12 @@ bool WriteAnswers(Batch& b, const Slot& s) {
     b.result.rows += (e & kComputedBit) != 0;
   }
   if (whole < written && b.out.takeBack) b.out.takeBack(b.out.context, written - whole);
-  b.result.end = BatchEnd::kWriteError;
+  b.result.end = CsvEngineEnd::kWriteError;
   b.result.reason = reason;
   return false;
 }
 
-bool Drain(Batch& b, Slot& s) {
+bool Drain(EngineRun& b, Slot& s) {
   if (!b.note.empty()) {
     Say(b, b.note);
     b.note.clear();
@@ -445,9 +388,12 @@ bool Drain(Batch& b, Slot& s) {
   if (written) b.coarse += s.coarse;
   b.result.badRows += s.bad;
   b.result.lines = s.linesAfter;
-  progress_rows.fetch_add(static_cast<long long>(s.outEnds.size()), std::memory_order_relaxed);
+  if (CsvEngineControl* const control = b.options.control) {
+    control->bytesRead.store(b.bytesRead.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    control->rowsWritten.fetch_add(static_cast<long long>(s.outEnds.size()), std::memory_order_relaxed);
+  }
   if (!written) return false;
-  if (s.end != BatchEnd::kComplete) {
+  if (s.end != CsvEngineEnd::kComplete) {
     b.result.end = s.end;
     b.result.reason = s.reason;
     return false;
@@ -457,21 +403,17 @@ bool Drain(Batch& b, Slot& s) {
 
 }  // namespace
 
-void InterruptCsvBatch() { interrupt_requested = true; }
-
-void ReadCsvBatchProgress(long long* bytesRead, long long* rowsWritten) {
-  *bytesRead = progress_bytes.load(std::memory_order_relaxed);
-  *rowsWritten = progress_rows.load(std::memory_order_relaxed);
-}
-
-CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out, ByteSink messages,
-                           const CsvBatchOptions& options) {
+CsvEngineResult RunCsvEngine(ByteSource in, PairFunction f, void* context, ByteSink out, ByteSink messages,
+                             const CsvEngineOptions& options) {
   const int threads = std::max(1, std::min(options.threads, kCsvMaxThreads));
-  progress_bytes = 0;
-  progress_rows = 0;
-  // Shared with the reader, which may outlive the batch (ordered_map.h).
-  auto batch = std::make_shared<Batch>();
-  Batch& b = *batch;
+  CsvEngineControl* const control = options.control;
+  if (control) {
+    control->bytesRead = 0;
+    control->rowsWritten = 0;
+  }
+  // Shared with the reader, which may outlive the run (ordered_map.h).
+  auto run = std::make_shared<EngineRun>();
+  EngineRun& b = *run;
   b.options = options;
   b.asked = {options.kappa, options.tempt, options.t50Header, options.kindColumn};
   b.f = f;
@@ -481,13 +423,17 @@ CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSin
   StartFraming(&b.framer, in, options.dialect);
 
   OrderedMapStages<Slot> stages;
-  stages.fill = [batch](Slot& s, const std::atomic<bool>& stopping) { return Fill(*batch, s, stopping); };
+  stages.fill = [run](Slot& s, const std::atomic<bool>& stopping) { return Fill(*run, s, stopping); };
   stages.map = [&b](Slot& s, const std::atomic<bool>& stopping) { return Map(b, s, stopping); };
   stages.drain = [&b](Slot& s) { return Drain(b, s); };
-  stages.interrupted = [] { return interrupt_requested.load(); };
+  stages.interrupted = [&b, control] {
+    if (!control) return false;
+    control->bytesRead.store(b.bytesRead.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return control->interrupt.load();
+  };
   // Two slots a worker, so that one slow slot holds none of the others up.
   if (RunOrderedMap(std::move(stages), threads, 2 * threads + 2) == MapEnd::kInterrupted)
-    b.result.end = BatchEnd::kInterrupted;
+    b.result.end = CsvEngineEnd::kInterrupted;
   if (b.result.badRows > kCsvReportedBadRows)
     Say(b, "... and " + std::to_string(b.result.badRows - kCsvReportedBadRows) + " more bad rows (only the first " +
                std::to_string(kCsvReportedBadRows) + " are shown)\n");
@@ -497,6 +443,6 @@ CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSin
                "t50 (t50_kind: coarse half-time): write tempt in a smaller unit (minutes for hours, say) for more "
                "digits\n");
   b.result.coarseRows = b.coarse;
-  interrupt_requested = false;  // one made before the batch is kept for it
+  if (control) control->interrupt = false;  // one made before the run is kept for it
   return b.result;
 }

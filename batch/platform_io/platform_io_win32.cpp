@@ -5,7 +5,7 @@
 #include <stdio.h>
 
 #include "batch/platform_io/device_names.h"
-#include "batch/platform_io/program_io.h"
+#include "batch/platform_io/platform_io.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "batch/csv/safe_text.h"
+#include "batch/shared/safe_text.h"
 
 namespace {
 
@@ -34,6 +34,17 @@ TEST(SafeExcerpt, ControlAndInvisibleCharactersAsEscapesLongTextsCut) {
       {"\xc2\xa0\xe2\x80\x90", 120, "\xc2\xa0\xe2\x80\x90"},  // no-break space, hyphen: visible
   };
   for (const Case& c : cases) EXPECT_EQ(SafeExcerpt(c.text, c.limit), c.shown) << c.shown;
+}
+
+// A file's name in a message: quoted, escaped, and cut only past
+// kShownNameBytes, so that a long path still shows whole.
+TEST(ShownName, QuotedEscapedAndCutPastItsLimit) {
+  EXPECT_EQ(ShownName("in put\n.csv"), "'in put\\n.csv'");
+  EXPECT_EQ(ShownName("a\tb.csv"), "'a\\tb.csv'");
+  EXPECT_EQ(ShownName("x\x1b[2J.csv"), "'x\\x1b[2J.csv'");
+  const std::string whole(kShownNameBytes, 'p');
+  EXPECT_EQ(ShownName(whole), "'" + whole + "'");
+  EXPECT_EQ(ShownName(whole + "q"), "'" + whole + "... (" + std::to_string(kShownNameBytes + 1) + " bytes)'");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The batch: a CSV table in, the same table out with a t50 column added,
-// read and written in bounded chunks whatever the size of the input.
+// The CSV engine: a CSV table in, the same table out with a t50 column
+// added, read and written in bounded chunks whatever the size of the input.
 #pragma once
 
 #include <stddef.h>
 
+#include <atomic>
 #include <string>
 
 #include "batch/csv/byte_stream.h"
@@ -12,7 +13,7 @@
 #include "batch/csv/csv_framer.h"
 #include "batch/csv/csv_row.h"
 
-enum class BatchEnd {
+enum class CsvEngineEnd {
   kComplete,
   kRefused,  // nothing computed: the columns or the decimal separator cannot be told (reason)
   kReadError,
@@ -21,16 +22,29 @@ enum class BatchEnd {
   kInterrupted,
 };
 
-struct CsvBatchResult {
+struct CsvEngineResult {
   long long rows;     // rows computed and written out whole
   long long badRows;  // rows whose kappa or tempt is no number
-  BatchEnd end;
+  CsvEngineEnd end;
   long long lines;    // lines answered before the end
   std::string reason; // of a refusal, a read or a write error
   long long coarseRows = 0;  // of rows, half-times below kCoarseT50
 };
 
-struct CsvBatchOptions {
+// What the caller watches and steers while a run goes on; every member
+// safe from any thread, the interrupt from a signal handler too.
+struct CsvEngineControl {
+  // Ends the run after the slot being written, at a whole row, with
+  // kInterrupted; set before a run, ends it before its first row. A run
+  // takes it: it is clear again once the run is over.
+  std::atomic<bool> interrupt{false};
+  // How far the run is: input bytes read and rows written, from 0 at its
+  // start; updated once per slot.
+  std::atomic<long long> bytesRead{0}, rowsWritten{0};
+};
+static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt is set from a signal handler");
+
+struct CsvEngineOptions {
   CsvDialect dialect = CsvDialect::kDetect;
   DecimalMark decimal = DecimalMark::kDetect;
   ColumnAsked kappa = DefaultKappaColumn();
@@ -38,6 +52,7 @@ struct CsvBatchOptions {
   bool kindColumn = false;  // a column t50_kind: "half-time", "coarse half-time" or "interval end"
   std::string t50Header = "t50";  // the added column's header
   int threads = 1;          // 1 to kCsvMaxThreads
+  CsvEngineControl* control = nullptr;  // none: a run that nothing interrupts or watches
 };
 
 // Per slot of a ring of 2 threads + 2 (room for every worker to go on while
@@ -60,19 +75,10 @@ constexpr long long kCsvReportedBadRows = 100;
 // a blank line stays blank. The columns are found from the rows that lead the
 // table, and again from a new header after an empty line (csv_columns.h);
 // when they cannot be, or the decimal separator cannot be told from the
-// numbers, the batch is refused (kRefused) before any output. threads workers read the numbers, call f and make the answers,
+// numbers, the run is refused (kRefused) before any output. threads workers read the numbers, call f and make the answers,
 // each on a slot of its own, so f is called from that many threads at once;
 // the output is the same for every thread count, and the first row whose f
-// fails ends the batch there. One batch at a time.
-CsvBatchResult RunCsvBatch(ByteSource in, PairFunction f, void* context, ByteSink out, ByteSink messages,
-                           const CsvBatchOptions& options);
-
-// How far the running batch is: input bytes read and rows written. Safe from
-// any thread; updated once per slot.
-void ReadCsvBatchProgress(long long* bytesRead, long long* rowsWritten);
-
-// Ends the running batch after the slot being written, at a whole row, with
-// kInterrupted; made before a batch, ends it before its first row. Safe in a
-// signal handler and from any thread.
-void InterruptCsvBatch();
+// fails ends the run there. Runs may go on at once, each with its own control.
+CsvEngineResult RunCsvEngine(ByteSource in, PairFunction f, void* context, ByteSink out, ByteSink messages,
+                             const CsvEngineOptions& options);
 
