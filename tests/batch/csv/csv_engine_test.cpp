@@ -680,7 +680,16 @@ TEST(CsvEngine, AFailureEndsTheRunWhileTheInputIsIdle) {
     CsvEngineControl control;
     CsvEngineOptions options;
     options.control = &control;
-    const auto start = std::chrono::steady_clock::now();
+    // Should the run wait for the idle input after all, the input is let go
+    // after a while, so that the test fails instead of hanging.
+    std::atomic<bool> returned{false}, let_go{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 1000 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!returned) {
+        let_go = true;
+        release = true;
+      }
+    });
     std::thread interrupter;
     if (failure == 2) {
       interrupter = std::thread([&control] {
@@ -689,9 +698,10 @@ TEST(CsvEngine, AFailureEndsTheRunWhileTheInputIsIdle) {
       });
     }
     const EngineRun r = RunEngine(in, out, failure == 1 ? FailAtKappa7777 : Sum, 4, options);
+    returned = true;
+    watchdog.join();
     if (interrupter.joinable()) interrupter.join();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0) << failure;
+    EXPECT_FALSE(let_go) << failure << ": the run ended only once its input was let go";
     const CsvEngineEnd want[] = {CsvEngineEnd::kWriteError, CsvEngineEnd::kEvaluationFailed, CsvEngineEnd::kInterrupted};
     EXPECT_EQ(r.result.end, want[failure]);
     EXPECT_EQ(r.result.rows, failure == 0 ? 0 : failure == 1 ? 1 : 3);
