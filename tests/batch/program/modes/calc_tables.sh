@@ -5,12 +5,8 @@
 # never read. Python's csv module reads the answers back.
 # calc_tables.sh PROGRAM [RUNNER]
 set -uo pipefail
-program=$1
-runner=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# shellcheck source=tests/batch/program/checks.sh
-. "$(dirname "$0")/../checks.sh"
+# shellcheck source=tests/batch/program/modes/mode_test.sh
+. "$(dirname "$0")/mode_test.sh"
 
 calc=$(cd "$(dirname "$0")/.." && pwd)/libreoffice
 for input in "$calc"/lab_*.csv "$calc"/lab_*.txt; do

@@ -4,12 +4,8 @@
 # file with decimal points and commas both.
 # dialects.sh PROGRAM [RUNNER]
 set -uo pipefail
-program=$1
-runner=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# shellcheck source=tests/batch/program/checks.sh
-. "$(dirname "$0")/../checks.sh"
+# shellcheck source=tests/batch/program/modes/mode_test.sh
+. "$(dirname "$0")/mode_test.sh"
 
 dialects=$(cd "$(dirname "$0")/.." && pwd)/dialects
 for input in "$dialects"/*.csv "$dialects"/*.txt; do

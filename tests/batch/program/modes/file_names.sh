@@ -2,12 +2,8 @@
 # Any name the file system allows, and a name that is no text for a terminal.
 # file_names.sh PROGRAM [RUNNER]
 set -uo pipefail
-program=$1
-runner=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# shellcheck source=tests/batch/program/checks.sh
-. "$(dirname "$0")/../checks.sh"
+# shellcheck source=tests/batch/program/modes/mode_test.sh
+. "$(dirname "$0")/mode_test.sh"
 
 name="$work/Ωμέγα данные 数据.csv"
 printf '2,10\n' >"$name"

@@ -4,12 +4,8 @@
 # failure.
 # idle_input.sh PROGRAM [RUNNER]
 set -uo pipefail
-program=$1
-runner=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# shellcheck source=tests/batch/program/checks.sh
-. "$(dirname "$0")/../checks.sh"
+# shellcheck source=tests/batch/program/modes/mode_test.sh
+. "$(dirname "$0")/mode_test.sh"
 
 # A non-blocking standard input whose rows come late: waited for, not an error.
 (sleep 1; printf '2,10\n') | python3 -c 'import fcntl, os, sys

@@ -3,12 +3,8 @@
 # host's counted text (256 to 259 characters, as the platform shows it).
 # long_module_path.sh PROGRAM [RUNNER]
 set -uo pipefail
-program=$1
-runner=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# shellcheck source=tests/batch/program/checks.sh
-. "$(dirname "$0")/../checks.sh"
+# shellcheck source=tests/batch/program/modes/mode_test.sh
+. "$(dirname "$0")/mode_test.sh"
 
 length=257
 [ -n "$runner" ] && length=255  # Wine shows Z: in front

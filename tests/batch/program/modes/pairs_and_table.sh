@@ -3,12 +3,8 @@
 # the usage on a wrong command line.
 # pairs_and_table.sh PROGRAM [RUNNER]
 set -uo pipefail
-program=$1
-runner=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# shellcheck source=tests/batch/program/checks.sh
-. "$(dirname "$0")/../checks.sh"
+# shellcheck source=tests/batch/program/modes/mode_test.sh
+. "$(dirname "$0")/mode_test.sh"
 
 run 0
 expect_in out "xlAutoOpen -> 1"

@@ -2,12 +2,8 @@
 # Unreadable input: exit 2 with the reason, nothing computed, no usage text.
 # unreadable_input.sh PROGRAM [RUNNER]
 set -uo pipefail
-program=$1
-runner=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# shellcheck source=tests/batch/program/checks.sh
-. "$(dirname "$0")/../checks.sh"
+# shellcheck source=tests/batch/program/modes/mode_test.sh
+. "$(dirname "$0")/mode_test.sh"
 
 run 2 --csv "$work/missing.csv"
 expect_not_in err "usage:"
