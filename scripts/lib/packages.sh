@@ -18,7 +18,7 @@ KQA_RELEASE_PACKAGES=(zlib1g-dev zip osslsigncode openssl libreoffice-dev)
 KQA_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev libboost-dev time libdouble-conversion-dev)
 KQA_CURVE_PACKAGES=(gnuplot-nox fonts-dejavu-core)
 # Fetching and unpacking the pinned source packages (scripts/lib/source_packages.sh).
-KQA_SOURCE_TOOLS=(curl ca-certificates dpkg-dev)
+KQA_SOURCE_TOOLS=(curl dpkg-dev)
 
 # What each script needs.
 declare -A KQA_SCRIPT_NEEDS=(

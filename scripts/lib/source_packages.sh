@@ -17,8 +17,11 @@ KQA_PINNED_SOURCES=(
 )
 
 # Debian's archive, or its snapshot archive, which keeps every version Debian
-# has served: https://snapshot.debian.org/archive/debian/YYYYMMDDTHHMMSSZ.
-KQA_DEBIAN_ARCHIVE=${KQA_DEBIAN_ARCHIVE:-https://deb.debian.org/debian}
+# has served: http://snapshot.debian.org/archive/debian/YYYYMMDDTHHMMSSZ.
+# Plain HTTP, as apt fetches: the pinned checksums vouch for the files, and a
+# proxy that re-signs HTTPS with a CA of its own (as some networks do) gets
+# no say.
+KQA_DEBIAN_ARCHIVE=${KQA_DEBIAN_ARCHIVE:-http://deb.debian.org/debian}
 
 # Where a pin is changed, as the messages name it.
 kqa_source_table=$(realpath --relative-to="$kqa_root" "${BASH_SOURCE[0]}")
@@ -82,7 +85,7 @@ kqa_unpack_source() {
     kqa_say "the archive serves no $name $version, the version pinned in $kqa_source_table (not found: $url):"
     kqa_say "  Debian has replaced it, or this archive never had it. Pin the version Debian serves now"
     kqa_say "  (docs/release.md says how), or take the pinned one from the snapshot archive:"
-    kqa_say "  KQA_DEBIAN_ARCHIVE=https://snapshot.debian.org/archive/debian/DATE, DATE a time when"
+    kqa_say "  KQA_DEBIAN_ARCHIVE=http://snapshot.debian.org/archive/debian/DATE, DATE a time when"
     kqa_say "  Debian served it, as YYYYMMDDTHHMMSSZ"
   fi
   [ "$status" = 0 ] || return 1

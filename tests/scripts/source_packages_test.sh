@@ -120,7 +120,7 @@ while IFS='|' read -r archive pin name words; do
   [ -e "$work/out/$name" ] || [ -e "$work/out/$name.pinned" ] && fail "$name ($pin) from $archive: a tree is left"
 done <<EOF
 $http/good|kqafix 1:2.1 $sha|kqafix|the archive serves no kqafix 1:2.1, the version pinned in scripts/lib/source_packages.sh
-$http/good|kqafix 1:2.1 $sha|kqafix|KQA_DEBIAN_ARCHIVE=https://snapshot.debian.org/archive/debian/
+$http/good|kqafix 1:2.1 $sha|kqafix|KQA_DEBIAN_ARCHIVE=http://snapshot.debian.org/archive/debian/
 $http/changed_dsc|kqafix 1:2.0 $sha|kqafix|not $sha, pinned for kqafix 1:2.0
 $http/good|kqafix 1:2.0 $lib_sha|kqafix|not the file pinned
 $http/changed_file|kqafix 1:2.0 $sha|kqafix|dpkg-source could not unpack kqafix 1:2.0
