@@ -40,16 +40,24 @@ uint16_t ReadFpuWord() {
 
 void WriteFpuWord(uint16_t w) { __asm__ __volatile__("fldcw %0" : : "m"(w)); }
 
+// The word a call is made with, and the host's own given back afterwards.
+// Each fldcw waits for the x87 work before it (the add-in's, on the way
+// back): a word that stays as it is is not written again.
 struct FpuSetting {
-  uint16_t before;  // the host's own word, given back afterwards
+  uint16_t before;  // the host's own word
   uint16_t set;
   explicit FpuSetting(int bits) : before(ReadFpuWord()), set(before) {
     if (bits == 53) set = static_cast<uint16_t>((before & ~0x0300) | 0x0200);
     if (bits == 64) set = static_cast<uint16_t>(before | 0x0300);
-    WriteFpuWord(set);
+    if (set != before) WriteFpuWord(set);
   }
-  bool Changed() const { return ReadFpuWord() != set; }
-  ~FpuSetting() { WriteFpuWord(before); }
+  // After the call: gives the host its word back, and tells whether the
+  // callee left a word other than the one it was called with.
+  bool GiveBack() const {
+    const uint16_t left = ReadFpuWord();
+    if (left != before) WriteFpuWord(before);
+    return left != set;
+  }
 };
 
 }  // namespace
@@ -72,7 +80,7 @@ bool PlatformIsLoaded(const char* path) { return GetModuleHandleA(path) != nullp
 int PlatformCallInt(void* fn, HostCallingMode mode, bool* fpuChanged) {
   FpuSetting fpu(mode.x87Bits);
   const uint32_t r = HostThunkWords(fn, nullptr, 0, mode.stackSkew);
-  *fpuChanged = fpu.Changed();
+  *fpuChanged = fpu.GiveBack();
   return static_cast<int>(r);
 }
 
@@ -80,7 +88,7 @@ LPXLOPER PlatformCallOper(void* fn, LPXLOPER arg, HostCallingMode mode, bool* fp
   FpuSetting fpu(mode.x87Bits);
   const uint32_t word = reinterpret_cast<uintptr_t>(arg);
   const uint32_t r = HostThunkWords(fn, &word, 1, mode.stackSkew);
-  *fpuChanged = fpu.Changed();
+  *fpuChanged = fpu.GiveBack();
   return reinterpret_cast<LPXLOPER>(static_cast<uintptr_t>(r));
 }
 
@@ -90,7 +98,7 @@ double PlatformCallNumbers(void* fn, double a, double b, HostCallingMode mode, b
   memcpy(words + 2, &b, 8);
   FpuSetting fpu(mode.x87Bits);
   const double r = HostThunkWordsNumber(fn, words, 4, mode.stackSkew);
-  *fpuChanged = fpu.Changed();
+  *fpuChanged = fpu.GiveBack();
   return r;
 }
 
