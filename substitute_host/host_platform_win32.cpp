@@ -2,7 +2,10 @@
 // and the x87 precision as a host may, and the debugger output seen as the
 // exception that OutputDebugStringA raises for a debugger.
 #include <windows.h>
+#include <winternl.h>
+#include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -21,6 +24,31 @@ void HostThunkInFpState(void* fn, const uint32_t* words, HostFpState* state, dou
 namespace {
 
 PlatformDebugSink debug_sink;
+
+// Whether each thread is inside the add-in, in a TLS slot of the host's own:
+// mingw's thread_local is emulated, a call into the threads library on every
+// access. A slot among the thread block's first 64 is read there, as
+// TlsGetValue does, without the call.
+DWORD TakeInsideSlot() {
+  const DWORD slot = TlsAlloc();
+  if (slot == TLS_OUT_OF_INDEXES) {
+    fputs("XLCall32: no thread-local slot is left for the host's own\n", stderr);
+    abort();
+  }
+  return slot;
+}
+const DWORD inside_slot = TakeInsideSlot();
+const DWORD kTebSlots = sizeof(TEB::TlsSlots) / sizeof(TEB::TlsSlots[0]);
+static_assert(offsetof(TEB, TlsSlots) == 0xE10, "the thread block's TLS slots, where Win32 has them");
+
+// This thread's block, from its own pointer to itself (what NtCurrentTeb
+// reads, without the warning its header's inline form draws).
+TEB* ThreadBlock() {
+  TEB* teb;
+  __asm__("movl %%fs:%c1, %0" : "=r"(teb) : "i"(offsetof(NT_TIB, Self)));
+  return teb;
+}
+
 void* debug_handler;
 
 const DWORD kDebugPrintException = 0x40010006;  // DBG_PRINTEXCEPTION_C
@@ -61,6 +89,19 @@ struct FpuSetting {
 };
 
 }  // namespace
+
+int PlatformInsideAddIn() {
+  void* const value = inside_slot < kTebSlots ? ThreadBlock()->TlsSlots[inside_slot] : TlsGetValue(inside_slot);
+  return static_cast<int>(reinterpret_cast<intptr_t>(value));
+}
+
+void PlatformSetInsideAddIn(int inside) {
+  void* const value = reinterpret_cast<void*>(static_cast<intptr_t>(inside));
+  if (inside_slot < kTebSlots)
+    ThreadBlock()->TlsSlots[inside_slot] = value;
+  else
+    TlsSetValue(inside_slot, value);
+}
 
 void* PlatformLoadModule(const char* path) { return LoadLibraryA(path); }
 
