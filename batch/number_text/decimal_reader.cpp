@@ -24,6 +24,8 @@ const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 // which i686 multiplies by ten in one instruction, a 64-bit one in three.
 // False for anything else, which fast_float reads.
 bool ReadPlainDecimal(const char* p, const char* end, double* out) {
+  // Longer texts are rarely such numbers: fast_float's at once.
+  if (end - p > 16) return false;
   uint32_t high = 0, low = 0;  // the first 9 significant digits, then up to 6
   int significant = 0, after_point = 0;
   bool point = false, digit = false;
