@@ -17,14 +17,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The common number, digits with a point and no exponent, of at most 15
-// significant digits and 22 after the point: an integer below 2^53 divided by
+// The common number, up to 16 characters of digits and a point (no exponent),
+// of at most 15 significant digits: an integer below 2^53 divided by
 // an exact power of ten, which one division rounds correctly (fast_float's
 // own first path, the same bits). Its digits go into two 32-bit integers,
 // which i686 multiplies by ten in one instruction, a 64-bit one in three.
 // False for anything else, which fast_float reads.
 bool ReadPlainDecimal(const char* p, const char* end, double* out) {
-  // Longer texts are rarely such numbers: fast_float's at once.
+  // Longer texts are rarely such numbers (17 digits, as full precision
+  // writes them): fast_float's at once, not after scanning 16 characters.
   if (end - p > 16) return false;
   uint32_t high = 0, low = 0;  // the first 9 significant digits, then up to 6
   int significant = 0, after_point = 0;

@@ -93,10 +93,10 @@ TEST(DecimalReader, TheGrammarOfANumber) {
   }
 }
 
-// Digits with a point and no exponent take a path of their own up to 15
-// significant digits and 22 after the point: on both sides of those bounds,
-// with zeros in front and behind, its bits are those of the same digits with
-// an exponent, which fast_float reads.
+// Digits with a point and no exponent take a path of their own up to 16
+// characters and 15 significant digits: on both sides of those bounds, with
+// zeros in front and behind, its bits are those of the same digits with an
+// exponent, which fast_float reads.
 TEST(DecimalReader, PlainDecimalsAsWithAnExponent) {
   const char* const cases[] = {
       "0.", ".0", "000", "0.000000", "7", "-7", "+7", "5.", ".5", "-0.0",
