@@ -9,8 +9,8 @@ namespace {
 // Marks the time spent inside the add-in, for an allocation counter.
 struct InsideAddIn {
   int saved;
-  InsideAddIn() : saved(hostInsideAddIn) { hostInsideAddIn = 1; }
-  ~InsideAddIn() { hostInsideAddIn = saved; }
+  InsideAddIn() : saved(PlatformInsideAddIn()) { PlatformSetInsideAddIn(1); }
+  ~InsideAddIn() { PlatformSetInsideAddIn(saved); }
 };
 
 // Calls into the add-in, marked as inside it, and notes whether it gave the
@@ -113,4 +113,4 @@ HOST_API int HostEvaluateInFpState(const char* functionText, double a, double b,
 
 HOST_API int HostFpuWordChanges(void) { return __atomic_load_n(&host.fpuWordChanges, __ATOMIC_RELAXED); }
 
-HOST_API int HostInsideAddIn(void) { return hostInsideAddIn; }
+HOST_API int HostInsideAddIn(void) { return PlatformInsideAddIn(); }

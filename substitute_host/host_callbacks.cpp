@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include "substitute_host/host_platform.h"
 #include "substitute_host/host_state.h"
 
 namespace {
@@ -38,8 +39,8 @@ int ScriptedCode(int xlfn) {
 }
 
 int Dispatch(int xlfn, LPXLOPER result, int count, LPXLOPER* args, bool viaExcel4) {
-  const int saved_inside = hostInsideAddIn;
-  hostInsideAddIn = 0;
+  const int saved_inside = PlatformInsideAddIn();
+  PlatformSetInsideAddIn(0);
   HostCallRecord* rec = host.callCount < kHostMaxCalls ? &host.calls[host.callCount] : nullptr;
   ++host.callCount;
   const int taken = ArgumentsTaken(count);
@@ -61,7 +62,7 @@ int Dispatch(int xlfn, LPXLOPER result, int count, LPXLOPER* args, bool viaExcel
     }
   }
   if (rec) rec->rc = code;
-  hostInsideAddIn = saved_inside;
+  PlatformSetInsideAddIn(saved_inside);
   return code;
 }
 

@@ -12,6 +12,11 @@ bool PlatformModulePath(void* module, char* out, int size);
 // Whether a module of this path is loaded in the process.
 bool PlatformIsLoaded(const char* path);
 
+// Whether this thread is inside a call into the add-in (its own, so that
+// calls on several threads at once do not mix).
+int PlatformInsideAddIn();
+void PlatformSetInsideAddIn(int inside);
+
 // Calls through an export with the given mode; *fpuChanged tells whether the
 // callee gave back a different x87 control word.
 int PlatformCallInt(void* fn, HostCallingMode mode, bool* fpuChanged);

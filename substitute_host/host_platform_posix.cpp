@@ -11,6 +11,9 @@
 namespace {
 
 char loaded_path[PATH_MAX];
+// Initial-exec: read at a fixed offset from the thread pointer, without a
+// call into the dynamic loader on every call into the add-in.
+__attribute__((tls_model("initial-exec"))) thread_local int inside_addin;
 PlatformDebugSink debug_sink;
 
 void ForwardDebugOutput(const char* text, void*) {
@@ -18,6 +21,10 @@ void ForwardDebugOutput(const char* text, void*) {
 }
 
 }  // namespace
+
+int PlatformInsideAddIn() { return inside_addin; }
+
+void PlatformSetInsideAddIn(int inside) { inside_addin = inside; }
 
 void* PlatformLoadModule(const char* path) {
   char full[PATH_MAX];

@@ -2,7 +2,10 @@
 // and the x87 precision as a host may, and the debugger output seen as the
 // exception that OutputDebugStringA raises for a debugger.
 #include <windows.h>
+#include <winternl.h>
+#include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -21,6 +24,31 @@ void HostThunkInFpState(void* fn, const uint32_t* words, HostFpState* state, dou
 namespace {
 
 PlatformDebugSink debug_sink;
+
+// Whether each thread is inside the add-in, in a TLS slot of the host's own:
+// mingw's thread_local is emulated, a call into the threads library on every
+// access. A slot among the thread block's first 64 is read there, as
+// TlsGetValue does, without the call.
+DWORD TakeInsideSlot() {
+  const DWORD slot = TlsAlloc();
+  if (slot == TLS_OUT_OF_INDEXES) {
+    fputs("XLCall32: no thread-local slot is left for the host's own\n", stderr);
+    abort();
+  }
+  return slot;
+}
+const DWORD inside_slot = TakeInsideSlot();
+const DWORD kTebSlots = sizeof(TEB::TlsSlots) / sizeof(TEB::TlsSlots[0]);
+static_assert(offsetof(TEB, TlsSlots) == 0xE10, "the thread block's TLS slots, where Win32 has them");
+
+// This thread's block, from its own pointer to itself (what NtCurrentTeb
+// reads, without the warning its header's inline form draws).
+TEB* ThreadBlock() {
+  TEB* teb;
+  __asm__("movl %%fs:%c1, %0" : "=r"(teb) : "i"(offsetof(NT_TIB, Self)));
+  return teb;
+}
+
 void* debug_handler;
 
 const DWORD kDebugPrintException = 0x40010006;  // DBG_PRINTEXCEPTION_C
@@ -40,19 +68,40 @@ uint16_t ReadFpuWord() {
 
 void WriteFpuWord(uint16_t w) { __asm__ __volatile__("fldcw %0" : : "m"(w)); }
 
+// The word a call is made with, and the host's own given back afterwards.
+// Each fldcw waits for the x87 work before it (the add-in's, on the way
+// back): a word that stays as it is is not written again.
 struct FpuSetting {
-  uint16_t before;  // the host's own word, given back afterwards
+  uint16_t before;  // the host's own word
   uint16_t set;
   explicit FpuSetting(int bits) : before(ReadFpuWord()), set(before) {
     if (bits == 53) set = static_cast<uint16_t>((before & ~0x0300) | 0x0200);
     if (bits == 64) set = static_cast<uint16_t>(before | 0x0300);
-    WriteFpuWord(set);
+    if (set != before) WriteFpuWord(set);
   }
-  bool Changed() const { return ReadFpuWord() != set; }
-  ~FpuSetting() { WriteFpuWord(before); }
+  // After the call: gives the host its word back, and tells whether the
+  // callee left a word other than the one it was called with.
+  bool GiveBack() const {
+    const uint16_t left = ReadFpuWord();
+    if (left != before) WriteFpuWord(before);
+    return left != set;
+  }
 };
 
 }  // namespace
+
+int PlatformInsideAddIn() {
+  void* const value = inside_slot < kTebSlots ? ThreadBlock()->TlsSlots[inside_slot] : TlsGetValue(inside_slot);
+  return static_cast<int>(reinterpret_cast<intptr_t>(value));
+}
+
+void PlatformSetInsideAddIn(int inside) {
+  void* const value = reinterpret_cast<void*>(static_cast<intptr_t>(inside));
+  if (inside_slot < kTebSlots)
+    ThreadBlock()->TlsSlots[inside_slot] = value;
+  else
+    TlsSetValue(inside_slot, value);
+}
 
 void* PlatformLoadModule(const char* path) { return LoadLibraryA(path); }
 
@@ -72,7 +121,7 @@ bool PlatformIsLoaded(const char* path) { return GetModuleHandleA(path) != nullp
 int PlatformCallInt(void* fn, HostCallingMode mode, bool* fpuChanged) {
   FpuSetting fpu(mode.x87Bits);
   const uint32_t r = HostThunkWords(fn, nullptr, 0, mode.stackSkew);
-  *fpuChanged = fpu.Changed();
+  *fpuChanged = fpu.GiveBack();
   return static_cast<int>(r);
 }
 
@@ -80,7 +129,7 @@ LPXLOPER PlatformCallOper(void* fn, LPXLOPER arg, HostCallingMode mode, bool* fp
   FpuSetting fpu(mode.x87Bits);
   const uint32_t word = reinterpret_cast<uintptr_t>(arg);
   const uint32_t r = HostThunkWords(fn, &word, 1, mode.stackSkew);
-  *fpuChanged = fpu.Changed();
+  *fpuChanged = fpu.GiveBack();
   return reinterpret_cast<LPXLOPER>(static_cast<uintptr_t>(r));
 }
 
@@ -90,7 +139,7 @@ double PlatformCallNumbers(void* fn, double a, double b, HostCallingMode mode, b
   memcpy(words + 2, &b, 8);
   FpuSetting fpu(mode.x87Bits);
   const double r = HostThunkWordsNumber(fn, words, 4, mode.stackSkew);
-  *fpuChanged = fpu.Changed();
+  *fpuChanged = fpu.GiveBack();
   return r;
 }
 

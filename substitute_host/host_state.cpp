@@ -2,4 +2,3 @@
 #include "substitute_host/host_state.h"
 
 HostState host;
-thread_local int hostInsideAddIn;

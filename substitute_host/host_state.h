@@ -33,9 +33,6 @@ struct HostState {
 };
 
 extern HostState host;
-// Whether this thread is inside a call into the add-in (its own, so that
-// calls on several threads at once do not mix).
-extern thread_local int hostInsideAddIn;
 
 // One host function: the arguments already checked for count and nulls.
 int HostPerform(int xlfn, LPXLOPER result, int count, LPXLOPER* args);

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "substitute_host/substitute_host.h"
@@ -286,5 +287,71 @@ TEST_F(SubstituteHost, GetNameHandsOutCountedMemoryToBeFreed) {
   EXPECT_EQ(Excel4(xlFree, nullptr, 1, &own.oper), xlretSuccess);
   EXPECT_EQ(HostUnknownFrees(), 1);
 }
+
+// TestInside's answer where the host marks its calls as it should: inside on
+// entry and after a callback, and on no other thread.
+constexpr double kMarkedInside = 4 + 2 + 0;
+
+TEST_F(SubstituteHost, MarksOnlyTheCallingThreadInsideTheAddInWhileItRuns) {
+  XLOPER result;
+  ASSERT_EQ(Register({"TestInside", "BBB", "Inside"}, &result), xlretSuccess);
+  ASSERT_TRUE(Registered(result));
+  const HostRegistration* bound = HostBindFunction("Inside");
+  ASSERT_NE(bound, nullptr);
+  auto evaluate_both_ways = [&](const char* where) {
+    double by_name = 0, by_binding = 0;
+    EXPECT_EQ(HostInsideAddIn(), 0) << where;
+    EXPECT_EQ(HostEvaluate("Inside", 0, 0, &by_name), 1) << where;
+    EXPECT_EQ(by_name, kMarkedInside) << where;
+    EXPECT_EQ(HostInsideAddIn(), 0) << where << ": the mark is taken off after the call";
+    EXPECT_EQ(HostEvaluateBound(bound, 0, 0, &by_binding), 1) << where;
+    EXPECT_EQ(by_binding, kMarkedInside) << where;
+    EXPECT_EQ(HostInsideAddIn(), 0) << where << ": the mark is taken off after the call";
+  };
+  evaluate_both_ways("first thread");
+  std::thread([&] { evaluate_both_ways("a thread started afterwards"); }).join();
+  evaluate_both_ways("first thread again");
+}
+
+#if defined(_WIN32)
+uint16_t X87Word() {
+  uint16_t w;
+  __asm__ __volatile__("fnstcw %0" : "=m"(w));
+  return w;
+}
+
+void SetX87Word(uint16_t w) { __asm__ __volatile__("fldcw %0" : : "m"(w)); }
+
+// Whatever the precision the host calls with, and whether that is its own or
+// not: it gets its own control word back, and counts the calls whose callee
+// gave back another than it was called with, and only those.
+TEST_F(SubstituteHost, GivesItsOwnX87WordBackAndCountsTheCalleesThatChangedIt) {
+  XLOPER result;
+  ASSERT_EQ(Register({"TestDifference", "BBB", "Keeps"}, &result), xlretSuccess);
+  ASSERT_EQ(Register({"TestSwapsPrecision", "BBB", "Swaps"}, &result), xlretSuccess);
+  const uint16_t saved = X87Word();
+  const uint16_t own_words[] = {0x027F, 0x037F};  // 53 and 64 bits, every exception masked
+  const HostCallingMode modes[] = {{0, 0}, {0, 53}, {0, 64}, {4, 53}, {12, 64}};
+  for (const uint16_t own : own_words)
+    for (const HostCallingMode& mode : modes) {
+      SetX87Word(own);
+      HostSetCallingMode(mode);
+      const int changes = HostFpuWordChanges();
+      double t = 0;
+      const std::string where = "own word " + std::to_string(own) + ", x87 " + std::to_string(mode.x87Bits) +
+                                ", skew " + std::to_string(mode.stackSkew);
+      EXPECT_EQ(HostEvaluate("Keeps", 5, 3, &t), 1) << where;
+      EXPECT_EQ(t, 2) << where;
+      EXPECT_EQ(X87Word(), own) << where;
+      EXPECT_EQ(HostFpuWordChanges(), changes) << where << ": a callee that kept the word";
+      EXPECT_EQ(HostEvaluate("Swaps", 5, 3, &t), 1) << where;
+      EXPECT_EQ(t, 2) << where;
+      EXPECT_EQ(X87Word(), own) << where << ": given back after a callee that changed it";
+      EXPECT_EQ(HostFpuWordChanges(), changes + 1) << where;
+    }
+  HostSetCallingMode({0, 0});
+  SetX87Word(saved);
+}
+#endif
 
 }  // namespace

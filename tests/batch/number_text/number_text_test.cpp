@@ -93,6 +93,39 @@ TEST(DecimalReader, TheGrammarOfANumber) {
   }
 }
 
+// Digits with a point and no exponent take a path of their own up to 16
+// characters and 15 significant digits: on both sides of those bounds, with
+// zeros in front and behind, its bits are those of the same digits with an
+// exponent, which fast_float reads.
+TEST(DecimalReader, PlainDecimalsAsWithAnExponent) {
+  const char* const cases[] = {
+      "0.", ".0", "000", "0.000000", "7", "-7", "+7", "5.", ".5", "-0.0",
+      "123456789", "1234567891", "999999999999999", "9999999999999999", "999999999999999.5",
+      "900719925474099", "9007199254740993", "0.1", "0.3", "2.675", "1.0000000000000002",
+      "0.000000000000000000001", "0.0000000000000000000001", "0.00000000000000000000001",
+      "0.0000000000000000000000000001", "1.234567890123456789012", "12345.67890123456789012",
+      "000000000000000000000123.456000000000000000000", "-523.456", "0.00123456", "1000000000000000000000000",
+  };
+  auto read = [](const std::string& text) {
+    double x = 12345;
+    const NumberRead r = ReadDecimal(text.data(), text.data() + text.size(), &x);
+    return r == NumberRead::kNumber ? Bits(x) : uint64_t{0xBAD};
+  };
+  for (const char* c : cases) EXPECT_EQ(read(c), read(std::string(c) + "e0")) << c;
+  // Random digits: 1 to 17 of them, the point anywhere among them or none,
+  // up to 24 zeros in front.
+  std::mt19937_64 random(31);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17), zeros = static_cast<int>(random() % 25);
+    std::string text(zeros, '0');
+    for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
+    const size_t point = random() % (text.size() + 2);
+    if (point <= text.size()) text.insert(point, 1, '.');
+    if (text == ".") continue;
+    ASSERT_EQ(read(text), read(text + "e0")) << text;
+  }
+}
+
 TEST(NumberText, ParsesWholeFieldsOnly) {
   double x = 0;
   EXPECT_TRUE(ReadNumber(" +2.5 ", &x) == NumberRead::kNumber);
