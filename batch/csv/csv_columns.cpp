@@ -253,6 +253,12 @@ ColumnsStep FindColumns(const std::vector<std::string_view>& rows, bool complete
   return step;
 }
 
+bool RowLeads(std::string_view row, CsvDialect dialect, const ColumnsAsked& asked) {
+  std::vector<std::string_view> fields;
+  SplitAllFields(row, FieldSeparator(dialect), &fields);
+  return Leads(fields, asked);
+}
+
 RowLayout TableLayout(const ColumnsFound& found, CsvDialect dialect, const ColumnsAsked& asked, DecimalMark decimal) {
   RowLayout l;
   l.dialect = dialect;

@@ -60,6 +60,11 @@ enum class ColumnsStep { kFound, kNeedsRow, kRefused };
 ColumnsStep FindColumns(const std::vector<std::string_view>& rows, bool complete, CsvDialect dialect,
                         const ColumnsAsked& asked, ColumnsFound* found, std::string* reason);
 
+// Whether a row leads the table (names a column asked, or holds no number):
+// rows after the first two that lead leave FindColumns' kNeedsRow as it was,
+// so a run need not ask again over all the rows.
+bool RowLeads(std::string_view row, CsvDialect dialect, const ColumnsAsked& asked);
+
 // The rows' layout from the columns found; decimal as asked (kDetect: to be
 // found from the numbers, DecimalFromVotes).
 RowLayout TableLayout(const ColumnsFound& found, CsvDialect dialect, const ColumnsAsked& asked, DecimalMark decimal);

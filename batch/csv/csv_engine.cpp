@@ -63,6 +63,7 @@ struct EngineRun {
   bool decimalPending = false;  // the decimal separator is still to be found from the numbers
   bool byteOrderMarkAnswered = false;  // the input's mark went out, before the first row answered
   std::vector<size_t> leadingRows;  // of the first slot, not blank, while the columns are sought
+  bool allLead = false;  // FindColumns needed a row after two or more leading rows
   std::vector<std::string> headerNames;  // of the header in force
   bool lastEmpty = false;       // the row framed last was an empty line
   long long blockFrom = 0;      // the header's row of a block that lacks a column
@@ -104,11 +105,20 @@ void ClearSlot(Slot& s) {
 // The columns from the first rows that are not blank: true once found or
 // refused (then s.end is kRefused), false while more rows are needed.
 bool TryLayout(EngineRun& b, Slot& s, bool complete) {
+  // A title or a header block of thousands of rows is no reason to go over
+  // them all again for every row.
+  const RowRef& last = s.rows[b.leadingRows.back()];
+  if (!complete && b.allLead &&
+      RowLeads(std::string_view(s.input).substr(last.offset, last.length), b.framer.dialect, b.asked))
+    return false;
   std::vector<std::string_view> rows;
   for (const size_t i : b.leadingRows) rows.push_back(std::string_view(s.input).substr(s.rows[i].offset, s.rows[i].length));
   ColumnsFound found;
   const ColumnsStep step = FindColumns(rows, complete, b.framer.dialect, b.asked, &found, &s.reason);
-  if (step == ColumnsStep::kNeedsRow) return false;
+  if (step == ColumnsStep::kNeedsRow) {
+    b.allLead = rows.size() >= 2;
+    return false;
+  }
   if (step == ColumnsStep::kRefused) {
     s.end = CsvEngineEnd::kRefused;
     return true;

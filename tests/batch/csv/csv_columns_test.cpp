@@ -204,3 +204,27 @@ TEST(CsvColumns, TheNoteOnTheLeadingRows) {
 }
 
 }  // namespace
+
+// The promise a run relies on to skip asking again: after two or more rows
+// that left the columns open, a row that leads leaves them open, and a row
+// that does not lead settles them.
+TEST(CsvColumns, ARowThatLeadsLeavesTheColumnsOpen) {
+  const std::vector<std::vector<const char*>> tables = {
+      {"Lab results", "kappa,tempt", "-,h"},
+      {",fit,fit", ",kappa,tempt", "id,,"},
+      {"title", "notes,more notes"},
+  };
+  const std::vector<const char*> next = {"again a title", "kappa,tempt", "units,1e", "2,10", ",0.5,3", "1,2,3"};
+  for (const auto& table : tables) {
+    ColumnsFound found;
+    std::string reason;
+    ASSERT_EQ(FindColumns(Rows(table), false, CsvDialect::kComma, Asked(), &found, &reason), ColumnsStep::kNeedsRow)
+        << table[0];
+    for (const char* row : next) {
+      std::vector<const char*> more = table;
+      more.push_back(row);
+      const ColumnsStep step = FindColumns(Rows(more), false, CsvDialect::kComma, Asked(), &found, &reason);
+      EXPECT_EQ(step == ColumnsStep::kNeedsRow, RowLeads(row, CsvDialect::kComma, Asked())) << table[0] << " + " << row;
+    }
+  }
+}
