@@ -108,6 +108,15 @@ EngineRun RunEngine(Source& in, Sink out = {}, PairFunction f = Sum, int threads
   return r;
 }
 
+// The options with the columns asked as the command line gives them; null:
+// by default.
+CsvEngineOptions OptionsAsking(const char* kappa, const char* tempt) {
+  CsvEngineOptions options;
+  if (kappa) EXPECT_TRUE(ParseColumnAsked(kappa, &options.kappa)) << kappa;
+  if (tempt) EXPECT_TRUE(ParseColumnAsked(tempt, &options.tempt)) << tempt;
+  return options;
+}
+
 EngineRun RunEngine(const std::string& input, CsvEngineOptions options = {}) {
   Source in;
   in.data = input;
@@ -175,13 +184,7 @@ TEST(CsvEngine, TheColumnsComeFromTheHeaderOrAreRefused) {
       {"1,2\n", "kappa", nullptr, "", "no column is headed 'kappa'", true},
   };
   for (const Case& c : cases) {
-    CsvEngineOptions options;
-    if (c.kappa) {
-      ASSERT_TRUE(ParseColumnAsked(c.kappa, &options.kappa));
-    }
-    if (c.tempt) {
-      ASSERT_TRUE(ParseColumnAsked(c.tempt, &options.tempt));
-    }
+    const CsvEngineOptions options = OptionsAsking(c.kappa, c.tempt);
     const EngineRun r = RunEngine(c.input, options);
     EXPECT_EQ(r.out, c.out) << c.input;
     if (c.refused) {
@@ -443,13 +446,7 @@ TEST(CsvEngine, HeadersAsRPandasAndMillerWriteThem) {
        true},
   };
   for (const Case& c : cases) {
-    CsvEngineOptions options;
-    if (c.kappa) {
-      ASSERT_TRUE(ParseColumnAsked(c.kappa, &options.kappa));
-    }
-    if (c.tempt) {
-      ASSERT_TRUE(ParseColumnAsked(c.tempt, &options.tempt));
-    }
+    const CsvEngineOptions options = OptionsAsking(c.kappa, c.tempt);
     for (size_t piece : {size_t{1}, size_t{1} << 30}) {
       Source in;
       in.data = c.input;

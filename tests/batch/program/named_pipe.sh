@@ -3,12 +3,8 @@
 # and reads it whole, and Ctrl-C before any row leaves --output as it was.
 # named_pipe.sh PROGRAM [RUNNER]
 set -uo pipefail
-program=$1
-runner=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# shellcheck source=tests/batch/program/checks.sh
-. "$(dirname "$0")/checks.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/start.sh"
 
 printf 'earlier results;\r\n\377no line end' >"$work/old"
 leftover() { compgen -G "$work/results.csv.kqa_batch-*.tmp"; }

@@ -3,12 +3,8 @@
 # end: its options carried into the batch, its statuses and its summary.
 # table_layouts.sh PROGRAM [RUNNER]
 set -uo pipefail
-program=$1
-runner=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# shellcheck source=tests/batch/program/checks.sh
-. "$(dirname "$0")/checks.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/start.sh"
 
 expect_out() {  # expect_out TEXT: standard output is exactly TEXT (printf form)
   if [ "$(cat "$work/out")" != "$(printf "$1")" ]; then

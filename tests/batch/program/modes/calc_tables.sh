@@ -5,8 +5,8 @@
 # never read. Python's csv module reads the answers back.
 # calc_tables.sh PROGRAM [RUNNER]
 set -uo pipefail
-# shellcheck source=tests/batch/program/modes/mode_test.sh
-. "$(dirname "$0")/mode_test.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/../start.sh"
 
 calc=$(cd "$(dirname "$0")/.." && pwd)/libreoffice
 for input in "$calc"/lab_*.csv "$calc"/lab_*.txt; do

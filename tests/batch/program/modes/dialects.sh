@@ -4,8 +4,8 @@
 # file with decimal points and commas both.
 # dialects.sh PROGRAM [RUNNER]
 set -uo pipefail
-# shellcheck source=tests/batch/program/modes/mode_test.sh
-. "$(dirname "$0")/mode_test.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/../start.sh"
 
 dialects=$(cd "$(dirname "$0")/.." && pwd)/dialects
 for input in "$dialects"/*.csv "$dialects"/*.txt; do

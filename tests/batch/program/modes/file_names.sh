@@ -2,8 +2,8 @@
 # Any name the file system allows, and a name that is no text for a terminal.
 # file_names.sh PROGRAM [RUNNER]
 set -uo pipefail
-# shellcheck source=tests/batch/program/modes/mode_test.sh
-. "$(dirname "$0")/mode_test.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/../start.sh"
 
 name="$work/Ωμέγα данные 数据.csv"
 printf '2,10\n' >"$name"

@@ -3,8 +3,8 @@
 # versions, each with status 0 and nothing else run.
 # help_and_version.sh PROGRAM [RUNNER]
 set -uo pipefail
-# shellcheck source=tests/batch/program/modes/mode_test.sh
-. "$(dirname "$0")/mode_test.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/../start.sh"
 
 for help in --help -h; do
   run 0 "$help"

@@ -4,8 +4,8 @@
 # failure.
 # idle_input.sh PROGRAM [RUNNER]
 set -uo pipefail
-# shellcheck source=tests/batch/program/modes/mode_test.sh
-. "$(dirname "$0")/mode_test.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/../start.sh"
 
 # A non-blocking standard input whose rows come late: waited for, not an error.
 (sleep 1; printf '2,10\n') | python3 -c 'import fcntl, os, sys

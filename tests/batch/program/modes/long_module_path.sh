@@ -3,8 +3,8 @@
 # host's counted text (256 to 259 characters, as the platform shows it).
 # long_module_path.sh PROGRAM [RUNNER]
 set -uo pipefail
-# shellcheck source=tests/batch/program/modes/mode_test.sh
-. "$(dirname "$0")/mode_test.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/../start.sh"
 
 length=257
 [ -n "$runner" ] && length=255  # Wine shows Z: in front

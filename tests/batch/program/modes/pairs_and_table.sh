@@ -3,8 +3,8 @@
 # the usage on a wrong command line.
 # pairs_and_table.sh PROGRAM [RUNNER]
 set -uo pipefail
-# shellcheck source=tests/batch/program/modes/mode_test.sh
-. "$(dirname "$0")/mode_test.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/../start.sh"
 
 run 0
 expect_in out "xlAutoOpen -> 1"

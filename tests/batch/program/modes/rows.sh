@@ -4,8 +4,8 @@
 # standard input.
 # rows.sh PROGRAM [RUNNER]
 set -uo pipefail
-# shellcheck source=tests/batch/program/modes/mode_test.sh
-. "$(dirname "$0")/mode_test.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/../start.sh"
 
 printf 'kappa,tempt\n2,10\n\nx,1\n1500,1\n1,2,3\n0,1\r\n' >"$work/rows.csv"
 run 1 --csv "$work/rows.csv"

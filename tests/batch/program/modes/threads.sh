@@ -2,8 +2,8 @@
 # Any thread count: the same bytes. Memory stays bounded (a ring of slots).
 # threads.sh PROGRAM [RUNNER]
 set -uo pipefail
-# shellcheck source=tests/batch/program/modes/mode_test.sh
-. "$(dirname "$0")/mode_test.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/../start.sh"
 
 awk 'BEGIN { srand(5); for (i = 0; i < 100000; i++) printf "%.17g,%.17g\n", -1000 + 2100 * rand(), 10 ^ (-3 + 6 * rand()); print "x,1" }' >"$work/full.csv"
 $runner "$program" --threads 1 --csv "$work/full.csv" >"$work/one.out" 2>/dev/null

@@ -2,8 +2,8 @@
 # Unreadable input: exit 2 with the reason, nothing computed, no usage text.
 # unreadable_input.sh PROGRAM [RUNNER]
 set -uo pipefail
-# shellcheck source=tests/batch/program/modes/mode_test.sh
-. "$(dirname "$0")/mode_test.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/../start.sh"
 
 run 2 --csv "$work/missing.csv"
 expect_not_in err "usage:"

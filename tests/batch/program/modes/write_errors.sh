@@ -2,8 +2,8 @@
 # Write errors: a status of their own, and the rows counted are the rows written.
 # write_errors.sh PROGRAM [RUNNER]
 set -uo pipefail
-# shellcheck source=tests/batch/program/modes/mode_test.sh
-. "$(dirname "$0")/mode_test.sh"
+# shellcheck source=tests/batch/program/start.sh
+. "$(dirname "$0")/../start.sh"
 
 many_rows 200000 >"$work/many.csv"
 $runner "$program" --csv "$work/many.csv" >/dev/full 2>"$work/err"
