@@ -9,6 +9,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "substitute_host/host_platform.h"
 
 extern "C" {
@@ -103,7 +105,32 @@ void PlatformSetInsideAddIn(int inside) {
     TlsSetValue(inside_slot, value);
 }
 
-void* PlatformLoadModule(const char* path) { return LoadLibraryA(path); }
+namespace {
+
+// Paths are UTF-8 here: the wide calls take a name in any script, where the
+// ANSI ones turn letters outside the code page into '?'.
+std::wstring Wide(const char* text) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  if (n <= 0) return L"";
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], n);
+  wide.resize(static_cast<size_t>(n - 1));
+  return wide;
+}
+
+}  // namespace
+
+// By its full path, and its imports (this host, already loaded, among them)
+// from its own folder and the system's only: never from the current folder
+// or the PATH, where anyone may have put a DLL of the same name.
+void* PlatformLoadModule(const char* path) {
+  const std::wstring wide = Wide(path);
+  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (wide.empty() || n == 0) return nullptr;
+  std::wstring full(n, L'\0');
+  full.resize(GetFullPathNameW(wide.c_str(), n, &full[0], nullptr));
+  return LoadLibraryExW(full.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
 
 void PlatformUnloadModule(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
 
@@ -112,11 +139,13 @@ void* PlatformFindExport(void* module, const char* name) {
 }
 
 bool PlatformModulePath(void* module, char* out, int size) {
-  const DWORD n = GetModuleFileNameA(static_cast<HMODULE>(module), out, size);
-  return n > 0 && n < static_cast<DWORD>(size);
+  wchar_t wide[MAX_PATH * 4];
+  const DWORD n = GetModuleFileNameW(static_cast<HMODULE>(module), wide, sizeof wide / sizeof wide[0]);
+  if (n == 0 || n >= sizeof wide / sizeof wide[0]) return false;
+  return WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, size, nullptr, nullptr) > 0;
 }
 
-bool PlatformIsLoaded(const char* path) { return GetModuleHandleA(path) != nullptr; }
+bool PlatformIsLoaded(const char* path) { return GetModuleHandleW(Wide(path).c_str()) != nullptr; }
 
 int PlatformCallInt(void* fn, HostCallingMode mode, bool* fpuChanged) {
   FpuSetting fpu(mode.x87Bits);

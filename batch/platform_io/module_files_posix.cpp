@@ -16,4 +16,6 @@ bool PathBesideProgram(const char* file, char* out, int size) {
   return snprintf(out, size, "%s%s", self, file) < size;
 }
 
+void LoadSystemLibrariesOnly() {}  // dlopen searches no current folder
+
 bool ModuleVersion(const char*, char*, char*, int) { return false; }  // ELF has none

@@ -2,27 +2,48 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "batch/platform_io/module_files.h"
 
-bool PathBesideProgram(const char* file, char* out, int size) {
-  char self[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return false;
-  char* slash = strrchr(self, '\\');
-  if (!slash) return false;
-  slash[1] = '\0';
-  return snprintf(out, size, "%s%s", self, file) < size;
+namespace {
+
+std::wstring Wide(const char* text) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  if (n <= 0) return L"";
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], n);
+  wide.resize(static_cast<size_t>(n - 1));
+  return wide;
 }
 
+}  // namespace
+
+// In UTF-8 from the wide name: a folder named in any script is found again.
+bool PathBesideProgram(const char* file, char* out, int size) {
+  wchar_t self[MAX_PATH * 4];
+  const DWORD n = GetModuleFileNameW(nullptr, self, sizeof self / sizeof self[0]);
+  if (n == 0 || n >= sizeof self / sizeof self[0]) return false;
+  wchar_t* slash = wcsrchr(self, L'\\');
+  if (!slash) return false;
+  slash[1] = L'\0';
+  char folder[MAX_PATH * 12];
+  if (WideCharToMultiByte(CP_UTF8, 0, self, -1, folder, sizeof folder, nullptr, nullptr) <= 0) return false;
+  return snprintf(out, size, "%s%s", folder, file) < size;
+}
+
+void LoadSystemLibrariesOnly() { SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); }
+
 bool ModuleVersion(const char* path, char* fileVersion, char* productVersion, int size) {
+  const std::wstring wide = Wide(path);
   DWORD ignored = 0;
-  const DWORD n = GetFileVersionInfoSizeA(path, &ignored);
+  const DWORD n = GetFileVersionInfoSizeW(wide.c_str(), &ignored);
   if (n == 0 || n > 65536) return false;
   static char data[65536];
-  if (!GetFileVersionInfoA(path, 0, n, data)) return false;
+  if (!GetFileVersionInfoW(wide.c_str(), 0, n, data)) return false;
   VS_FIXEDFILEINFO* info = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(data, "\\", reinterpret_cast<void**>(&info), &length) || !info) return false;
+  if (!VerQueryValueW(data, L"\\", reinterpret_cast<void**>(&info), &length) || !info) return false;
   snprintf(fileVersion, size, "%lu.%lu.%lu.%lu", info->dwFileVersionMS >> 16,
            info->dwFileVersionMS & 0xFFFF, info->dwFileVersionLS >> 16, info->dwFileVersionLS & 0xFFFF);
   snprintf(productVersion, size, "%lu.%lu.%lu.%lu", info->dwProductVersionMS >> 16,

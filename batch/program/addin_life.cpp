@@ -24,6 +24,7 @@ struct Module {
 enum class ModuleLoad { kLoaded, kNoPath, kNotLoaded };
 
 ModuleLoad LoadModule(Module* m) {
+  LoadSystemLibrariesOnly();
   if (!PathBesideProgram(MODULE_FILE, m->path, sizeof m->path)) return ModuleLoad::kNoPath;
   if (!HostLoadAddIn(m->path)) return ModuleLoad::kNotLoaded;
   m->versioned = ModuleVersion(m->path, m->fileVersion, m->productVersion, sizeof m->fileVersion);
