@@ -5,6 +5,9 @@
 # with a stack aligned to 4 bytes only.
 add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-msse2;-mfpmath=sse;-mincoming-stack-boundary=2>")
 
+# No time stamp in any image (the header's and the export table's): the
+# batch program's zip ships the host and the program too.
+add_link_options(-Wl,--no-insert-timestamp)
 add_library(kqa_windows_api INTERFACE)
 target_link_libraries(kqa_windows_api INTERFACE shlwapi user32)
 

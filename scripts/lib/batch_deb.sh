@@ -3,6 +3,9 @@
 # program of a release, as a Debian package. The program lies in its private
 # library folder beside the module and the host, which it loads from beside
 # itself; /usr/bin/kqa-batch is a link to it.
+# shellcheck source=scripts/lib/build.sh
+. "$(dirname "${BASH_SOURCE[0]}")/build.sh"
+
 kqa_deb_private=usr/lib/kqa-batch
 # Hardened as Debian builds its own packages (dpkg-buildflags' defaults).
 kqa_deb_hardening="-D_FORTIFY_SOURCE=2"

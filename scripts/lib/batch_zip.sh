@@ -2,6 +2,9 @@
 # Sourced by scripts/package after scripts/lib/release.sh and
 # scripts/lib/signing.sh: the Windows batch program of a release, as a zip
 # beside the add-in's.
+# shellcheck source=scripts/lib/build.sh
+. "$(dirname "${BASH_SOURCE[0]}")/build.sh"
+
 
 # kqa_make_batch_zip WIN32_DIR MODULE STAGE EPOCH VERSION ZIP [CERT.p12
 # PASSWORD_FILE TIMESTAMP_URL]: ZIP holds kqa_batch.exe and XLCall32.dll from
@@ -13,10 +16,10 @@ kqa_make_batch_zip() {
   local win32=$1 module=$2 stage=$3 epoch=$4 version=$5 zip=$6 certificate=${7:-} password_file=${8:-}
   local timestamp=${9:-} file usage names=(kqa_batch.exe XLCall32.dll KQATessarolind.xll README.txt SHA256SUMS)
   rm -rf "$stage" && mkdir -p "$stage" || return 1
-  # Without the debugger's data (5 MB of 6); strip dates the image with the
-  # epoch, as the link did.
+  # Without the debugger's data (5 MB of 6), and with no time stamp, as the
+  # link made them (strip writes SOURCE_DATE_EPOCH's).
   for file in kqa_batch.exe XLCall32.dll; do
-    SOURCE_DATE_EPOCH=$epoch i686-w64-mingw32-strip --strip-debug -o "$stage/$file.unsigned" "$win32/bin/$file" ||
+    SOURCE_DATE_EPOCH=0 i686-w64-mingw32-strip --strip-debug -o "$stage/$file.unsigned" "$win32/bin/$file" ||
       return 1
     if [ -z "$certificate" ]; then
       mv "$stage/$file.unsigned" "$stage/$file" || return 1

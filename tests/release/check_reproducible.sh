@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release a second time, in build and output trees of its own, with
 # another umask, time zone and locale, and compares it byte for byte with the
-# first, the zip and the Calc extension beside it:
+# first, the zip and what is made beside it (the Calc extension, the batch
+# program's zip and Debian package):
 # check_reproducible.sh ROOT ZIP WORK_DIR (SOURCE_DATE_EPOCH as for ZIP)
 # Each step's failure is reported with what it printed (hence no errexit).
 set -uo pipefail
@@ -15,7 +16,11 @@ if ! (umask 077 && TZ=Pacific/Chatham LC_ALL=C.UTF-8 \
   echo "FAIL: the second run of scripts/package failed"
   exit 1
 fi
-for made in "$zip" "${zip%.zip}.oxt"; do
+version=${zip##*/KQATessarolind-}
+version=${version%.zip}
+batch_zip=$(dirname "$zip")/KQATessarolind-batch-$version-win32.zip
+batch_deb=$(dirname "$zip")/kqa-batch_${version}_amd64.deb
+for made in "$zip" "${zip%.zip}.oxt" "$batch_zip" "$batch_deb"; do
   if ! cmp "$made" "$work/dist/$(basename "$made")"; then
     echo "FAIL: two runs on one commit differ"
     exit 1
@@ -24,7 +29,9 @@ for made in "$zip" "${zip%.zip}.oxt"; do
 done
 # The sums to post beside the downloads, as the run printed them.
 for line in "SHA-256 of the zip, to post beside the download: $(sha256sum <"$zip" | cut -d' ' -f1)" \
-            "SHA-256 of the Calc extension, to post beside its download: $(sha256sum <"${zip%.zip}.oxt" | cut -d' ' -f1)"; do
+            "SHA-256 of the Calc extension, to post beside its download: $(sha256sum <"${zip%.zip}.oxt" | cut -d' ' -f1)" \
+            "SHA-256 of $(basename "$batch_zip"), to post beside its download: $(sha256sum <"$batch_zip" | cut -d' ' -f1)" \
+            "SHA-256 of $(basename "$batch_deb"), to post beside its download: $(sha256sum <"$batch_deb" | cut -d' ' -f1)"; do
   grep -qxF "$line" "$work/package.log" || { echo "FAIL: scripts/package does not print: $line"; exit 1; }
 done
 # Only a failure's reader would look at the second build tree.

@@ -3,8 +3,10 @@
 #   check_signing.sh ROOT UNSIGNED_ZIP WORK_DIR (SOURCE_DATE_EPOCH as for the zip)
 # The signed zip's module verifies against the certificate, is the unsigned
 # zip's module plus a signature (scripts/check_signed), still runs in the
-# batch program, and SHA256SUMS covers the signed module. A wrong password, a file that is no certificate and a
-# missing one each fail with a message, and leave no zip.
+# batch program, and SHA256SUMS covers the signed module; the batch
+# program's zip has its program and host signed so, and the signed module. A
+# wrong password, a file that is no certificate and a missing one each fail
+# with a message, and leave no zip.
 # A check that fails is reported and the others still run (hence no errexit).
 set -uo pipefail
 root=$1
@@ -66,6 +68,22 @@ mkdir "$work/run" && cp "$host/kqa_batch.exe" "$host/XLCall32.dll" "$module" "$w
 for entry in KQATessarolind-check.xlsx INSTALL.txt; do
   cmp -s "$work/signed/$entry" "$work/unsigned/$entry" || fail "$entry differs from the unsigned zip's"
 done
+
+# The batch program's zip: its program and host signed, each the unsigned
+# zip's file plus a signature, and the signed module of the add-in's zip.
+batch=KQATessarolind-batch-${zip##*/KQATessarolind-}
+batch=${batch%.zip}-win32.zip
+mkdir -p "$work/batch_signed" "$work/batch_unsigned" &&
+  unzip -q "$work/dist/$batch" -d "$work/batch_signed" &&
+  unzip -q "$(dirname "$unsigned_zip")/$batch" -d "$work/batch_unsigned" || fail "cannot unzip $batch"
+for file in kqa_batch.exe XLCall32.dll; do
+  verified=$(osslsigncode verify -in "$work/batch_signed/$file" -CAfile "$key/cert.pem" 2>&1) &&
+    grep -q "Signature verification: ok" <<<"$verified" || fail "the batch zip's $file does not verify: $verified"
+  "$root/scripts/check_signed" "$work/batch_signed/$file" "$work/batch_unsigned/$file" ||
+    fail "the batch zip's signed $file does not strip back to the unsigned one"
+done
+cmp -s "$work/batch_signed/KQATessarolind.xll" "$module" || fail "the signed batch zip's module is not the signed add-in's"
+(cd "$work/batch_signed" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold for the signed batch zip"
 
 # Failures: each names its cause, fails, and leaves no zip (not even the
 # signed one made above).
