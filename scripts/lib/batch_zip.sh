@@ -5,7 +5,6 @@
 # shellcheck source=scripts/lib/build.sh
 . "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 
-
 # kqa_make_batch_zip WIN32_DIR MODULE STAGE EPOCH VERSION ZIP [CERT.p12
 # PASSWORD_FILE TIMESTAMP_URL]: ZIP holds kqa_batch.exe and XLCall32.dll from
 # the build in WIN32_DIR, stripped (and signed when a certificate is given),

@@ -64,7 +64,8 @@ for topic in 32-bit 64-bit "About Excel" Unblock "Trusted Locations" "Add-ins" "
              "Get-FileHash" "certutil -hashfile" antivirus \
              "Require Application Add-ins to be signed by Trusted Publisher" \
              "Disable all Application Add-ins" "read-only" \
-             "KQATessarolind-$version.oxt" "Ctrl+Shift+F9" "--terminate_after_init"; do
+             "KQATessarolind-$version.oxt" "Ctrl+Shift+F9" "--terminate_after_init" \
+             "KQATessarolind-batch-$version-win32.zip" "kqa_batch.exe --csv"; do
   quote "$topic"
 done
 # Each title's underline is as long as the title.
