@@ -122,9 +122,12 @@ std::wstring Wide(const char* text) {
 
 // By its full path, and its imports (this host, already loaded, among them)
 // from its own folder and the system's only: never from the current folder
-// or the PATH, where anyone may have put a DLL of the same name.
+// or the PATH, where anyone may have put a DLL of the same name. A bare name
+// is sought beside the program.
 void* PlatformLoadModule(const char* path) {
   const std::wstring wide = Wide(path);
+  if (wide.find_first_of(L"\\/:") == std::wstring::npos)
+    return LoadLibraryExW(wide.c_str(), nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (wide.empty() || n == 0) return nullptr;
   std::wstring full(n, L'\0');

@@ -15,7 +15,9 @@ while [ $(( ${#dir} + 21 + 1 + ${#module} )) -le $length ]; do dir=$dir/dddddddd
 pad=$(( length - ${#dir} - 2 - ${#module} ))
 dir=$dir/$(head -c "$pad" /dev/zero | tr '\0' e)
 mkdir -p "$dir"
-cp "$bin/$(basename "$program")" "$bin"/*XLCall32* "$bin/$module" "$dir/"
+# With every library the program finds beside it (natively the stand-ins' too).
+cp "$bin/$(basename "$program")" "$bin"/*XLCall32* "$bin/$module" "$dir/" &&
+  { [ ! -f "$bin/libwinapi_posix.so" ] || cp "$bin/libwinapi_posix.so" "$dir/"; }
 [ $(( ${#dir} + 1 + ${#module} )) = "$length" ] || fail "long path set-up: ${#dir}"
 $runner "$dir/$(basename "$program")" 2 10 >"$work/out" 2>"$work/err"
 [ $? = 3 ] || fail "a module path too long: not exit 3"
