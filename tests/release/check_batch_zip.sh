@@ -21,10 +21,11 @@ here=$(dirname "$0")
 # shellcheck source=tests/release/compare_batch_runs.sh
 . "$here/compare_batch_runs.sh"
 clone_prefix=$WINEPREFIX
-fresh_prefix=$work/prefix
+# Out of the build tree: a prefix is 590 MB, for the test's time only.
+fresh_prefix=$(mktemp -d) || exit 1
 cleanup() {
   WINEPREFIX=$fresh_prefix wineserver -k 2>/dev/null
-  rm -rf "$work"
+  rm -rf "$work" "$fresh_prefix"
 }
 rm -rf "$work" && mkdir -p "$work" || exit 1
 trap cleanup EXIT
