@@ -2,9 +2,9 @@
 # The batch program's Debian package on fresh minimal roots, as a user's new
 # machine starts (minbase, no locale):
 #   check_batch_deb_roots.sh DEB CLONE_NATIVE_BIN TABLES_DIR CACHE_DIR WORK_DIR SUITE...
-# For each suite: apt installs it, a plain user's runs of batch_runs.sh
-# answer byte for byte as the clone's program does, and apt's purge leaves
-# no file behind. The roots come from debootstrap, their images cached in
+# For each suite: apt installs it, a plain user's runs of batch_runs.sh (in
+# a folder with decoys of its libraries) answer byte for byte as the clone's
+# program does, and apt's purge leaves no file behind. The roots come from debootstrap, their images cached in
 # CACHE_DIR (about 70 MB a suite); each root is removed after its check.
 # Without root or debootstrap, or where no root can be made (a root inside
 # another one may not mount), the test is skipped with status 77 and the reason.
@@ -95,7 +95,10 @@ for suite in "$@"; do
   if ! in_root root apt-get install -y --no-install-recommends "/tmp/$name" >"$work/install-$suite.log" 2>&1; then
     fail "$suite: apt-get install ./$name failed: $(tail -n 8 "$work/install-$suite.log")"
   else
+    # Decoys of its libraries in the folder it runs in: never loaded.
     mkdir -p "$root/tmp/runs" && cp -r "$tables" "$root/tmp/tables" && cp "$here/batch_runs.sh" "$root/tmp/" &&
+      echo "not a library" >"$root/tmp/tables/KQATessarolind.so" &&
+      echo "not a library" >"$root/tmp/tables/libXLCall32.so" &&
       chroot "$root" chown tester:tester /tmp/runs || exit 1
     in_root tester bash /tmp/batch_runs.sh /tmp/tables /tmp/runs/packaged kqa-batch
     compare_batch_runs "$work/clone" "$root/tmp/runs/packaged" /usr/lib/kqa-batch/KQATessarolind.so
