@@ -172,7 +172,7 @@ TEST(CsvEngine, TheColumnsComeFromTheHeaderOrAreRefused) {
        false},
       {"k,t\n2,3\n", nullptr, nullptr, "", "no column is headed 'kappa' (for kappa); the header: 1 'k', 2 't'", true},
       {"\xCE\xBA,2nd\n2,3\n", nullptr, nullptr, "", "the header: 1 '\xCE\xBA', 2 '2nd'", true},
-      {"#kappa,#tempt\n2,3\n", nullptr, nullptr, "", "no column is headed 'kappa'", true},
+      {"#kappa,#tempt\n2,3\n", nullptr, nullptr, "", "no column is headed 'tempt' (for tempt); the header: 1 'kappa', 2 '#tempt'", true},
       {"kappa,1\n2,3\n", nullptr, nullptr, "", "no column is headed 'tempt' (for tempt); the header: 1 'kappa', 2 '1'",
        true},
       {"kappa\n2,3\n", nullptr, nullptr, "", "no column is headed 'tempt'", true},
@@ -410,8 +410,10 @@ TEST(CsvEngine, HeadersAsRPandasAndMillerWriteThem) {
       {",0,1\n0,2,10\n", nullptr, nullptr, "", "no column is headed 'kappa' (for kappa); the header: 1 '', 2 '0', 3 '1'",
        true},
       {",0,1\n0,2,10\n", "2", "3", ",0,1,t50\n0,2,10,12\n", "", false},
-      {",2,10\n,3,4\n", nullptr, nullptr, ",2,10,\n,3,4,\n",
-       "row 1, column 1 (kappa): an empty cell\nrow 2, column 1 (kappa): an empty cell\n", false},
+      {",2,10\n,3,4\n", nullptr, nullptr, "", "the file has no header (its first row holds numbers), and columns 1 and "
+       "2 are not its only columns of numbers: columns 2 and 3 hold numbers; the first row: 1 '', 2 '2', 3 '10'; name "
+       "the columns by number from 1 with --kappa N --tempt M (here perhaps --kappa 2 --tempt 3)", true},
+      {",2,10\n,3,4\n", "2", "3", ",2,10,12\n,3,4,7\n", "", false},
       // Rows before the first row of numbers: the one naming both is the header.
       {",fit,fit\n,kappa,tempt\n0,2.0,10.0\n", nullptr, nullptr, ",fit,fit,\n,kappa,tempt,t50\n0,2.0,10.0,12\n",
        "kqa_batch: note: row 1 leads the table above its header (row 2) and is no data (a title, another header "

@@ -26,6 +26,6 @@ expect_in err "in the semicolon dialect, column 2 (for tempt) is past the first 
 run 0 --dialect comma --csv "$dialects/comma_cr.csv"
 cmp -s "$work/out" "$dialects/comma_cr.expected" || fail "--dialect comma: not the expected answers"
 run 2 --dialect colon --csv "$dialects/comma_lf.csv"
-expect_in err "--dialect is comma, semicolon or tab"
+expect_in err "--dialect is comma, semicolon, tab or pipe"
 
 checks_verdict "dialects as expected"
