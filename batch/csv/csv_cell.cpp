@@ -84,8 +84,10 @@ CellRead ReadCell(std::string_view s, DecimalMark mark, double* out) {
     read = FromNumberRead(ReadDecimal(copy, copy + n, out));
   }
   if (read != CellRead::kText) return read;
-  if (s.size() > 1 && s[0] == '\'' && (ReadCell(s.substr(1), DecimalMark::kPoint, out) == CellRead::kNumber ||
-                                       ReadCell(s.substr(1), DecimalMark::kComma, out) == CellRead::kNumber))
+  // One apostrophe: the number behind it is read once, however many follow.
+  if (s.size() > 1 && s[0] == '\'' && s[1] != '\'' &&
+      (ReadCell(s.substr(1), DecimalMark::kPoint, out) == CellRead::kNumber ||
+       ReadCell(s.substr(1), DecimalMark::kComma, out) == CellRead::kNumber))
     return CellRead::kNumberAsText;
   if (IsDate(s)) return CellRead::kDate;
   if (s.back() == '%') return CellRead::kPercentage;

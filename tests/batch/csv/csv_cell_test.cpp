@@ -50,6 +50,7 @@ TEST(CsvCell, NumbersWithTheFilesSeparatorOthersInSpreadsheetWords) {
       {"'-1", DecimalMark::kComma, CellRead::kNumberAsText, 0},
       {"'2,5", DecimalMark::kPoint, CellRead::kNumberAsText, 0},
       {"'n/a", DecimalMark::kPoint, CellRead::kText, 0},
+      {"''2", DecimalMark::kPoint, CellRead::kThousands, 0},
   };
   for (const Case& c : cases) {
     double x = 0;
