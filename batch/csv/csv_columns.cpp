@@ -245,8 +245,10 @@ ColumnsStep FindColumnsIn(const std::vector<std::string_view>& rows, bool comple
     if (leading > 1)
       *reason += " (of rows 1 to " + std::to_string(leading) + ", which come before the first row of numbers, none "
                  "names both)";
-    if (separator != '|' && rows[shown].find('|') != std::string_view::npos)
-      *reason += "; if '|' separates its fields, say so with --dialect pipe";
+    // Fields the separator does not part, with pipes between them: --kappa cannot help.
+    if (separator != '|' && fields[shown].size() < 2 && rows[shown].find('|') != std::string_view::npos)
+      *reason = std::string(shown ? "the last row before the numbers" : "the first row") + " is one field, with '|' "
+                "in it: '" + SafeExcerpt(rows[shown], 60) + "'; if '|' separates the fields, say so with --dialect pipe";
     return ColumnsStep::kRefused;
   }
   if (header < 0 && named_explicitly) header = 0;  // the first row, for its headers listed

@@ -79,6 +79,15 @@ TEST(CsvColumns, ARefusalNamesTheDialectAndTheFix) {
   EXPECT_EQ(reason.rfind("in the semicolon dialect, no column is headed 'kappa' (for kappa); the header: 1 'k', 2 't'", 0),
             0u) << reason;
   EXPECT_NE(reason.find("name the columns with --kappa and --tempt"), std::string::npos) << reason;
+  // Rows without a number: the first is shown, not the last; pipes are named.
+  ASSERT_EQ(FindColumns(Rows({"n|kappa|tempt", "1|2.0|10.0|first run, fitted", "2|0.5|2.5|x, y"}), true,
+                        CsvDialect::kComma, Asked(), &found, &reason),
+            ColumnsStep::kRefused);
+  EXPECT_EQ(reason, "in the comma dialect, the first row is one field, with '|' in it: 'n|kappa|tempt'; if '|' "
+                    "separates the fields, say so with --dialect pipe");
+  ASSERT_EQ(FindColumns(Rows({"Title", "A,x", "B,y"}), true, CsvDialect::kComma, Asked(), &found, &reason),
+            ColumnsStep::kRefused);
+  EXPECT_NE(reason.find("the first row: 1 'Title'"), std::string::npos) << reason;
 }
 
 // The layout carries what was found and what was asked into every row.

@@ -45,6 +45,9 @@ CASES = [
     Case("sqlite_csv.csv", "sqlite3", status=2, error=NO_HEADER),
     Case("sqlite_csv.csv", "sqlite3", "DDDD", options=["--kappa", "3", "--tempt", "4"]),
     Case("sqlite_list_headers.txt", "sqlite3", "HDDDD", separator="|"),
+    Case("sqlite_list_headers.txt", "sqlite3", status=2, options=["--dialect", "comma"],
+         error="the first row is one field, with '|' in it: 'n|ID|kappa|tempt|notes'; if '|' separates the fields, "
+               "say so with --dialect pipe"),
     Case("sqlite_list.txt", "sqlite3", status=2, error="--kappa N --tempt M"),
     Case("sqlite_list.txt", "sqlite3", "DDDD", options=["--kappa", "3", "--tempt", "4"], separator="|"),
     Case("sqlite_tabs_headers.txt", "sqlite3", "HDDDD", separator="\t"),
