@@ -85,7 +85,7 @@ const Papa = require('papaparse');
     const book = XLSX.read(fs.readFileSync(file, 'utf8'), { type: 'string', FS: sep, raw: false });
     const aoa = XLSX.utils.sheet_to_json(book.Sheets[book.SheetNames[0]], { header: 1, blankrows: true, defval: null });
     const sheet = aoa.slice(header ? 1 : 0).map((r) => { const v = r[r.length - 1]; return v === 'NA' || v === 'NaN' ? null : v; });
-    const parsed = Papa.parse(fs.readFileSync(file, 'utf8').trimEnd(), { delimiter: sep, dynamicTyping: true });
+    const parsed = Papa.parse(fs.readFileSync(file, 'utf8'), { delimiter: sep, dynamicTyping: true, skipEmptyLines: true });
     const papa = parsed.data.slice(header ? 1 : 0).map((r) => { const v = r[r.length - 1]; return v === '' || v === 'NA' || v === 'NaN' ? null : v; });
     out.push({ file, DuckDB: duck, SheetJS: sheet, papaparse: papa });
   }

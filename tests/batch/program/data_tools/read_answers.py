@@ -4,7 +4,9 @@ error names, its answers byte for byte, and the answers as SQLite's shell,
 csvkit, Octave and numpy read them back (DuckDB, SheetJS and papaparse, from
 npm, read them in make_fixtures.py): every t50 a number equal to the batch's
 T50 for the row, and the row without an answer missing (NaN for Octave and
-numpy, NULL for SQLite and csvkit). read_answers.py PROGRAM [RUNNER...]"""
+numpy, NULL for SQLite and csvkit). Without --missing, Octave reads that
+row's empty t50 as 0 and numpy's loadtxt fails on it, as the manual says.
+read_answers.py PROGRAM [RUNNER...]"""
 import csv
 import json
 import math
@@ -72,7 +74,14 @@ def read_by_octave(case, answers, header):
 
 def read_by_numpy(case, answers, header):
     named = numpy.genfromtxt(answers, delimiter=case.separator, names=True)
-    loaded = numpy.loadtxt(answers, delimiter=case.separator)  # fails on an empty field
+    try:
+        loaded = numpy.loadtxt(answers, delimiter=case.separator)
+    except ValueError:  # an empty field
+        if case.missing:
+            raise
+        return [missing(float(v)) for v in named["t50"]]
+    if not case.missing:
+        return ["numpy's loadtxt reads an empty t50"]
     if list(named.dtype.names) != ["kappa", "tempt", "t50"]:
         return [f"numpy's genfromtxt names the columns {named.dtype.names}"]
     if not numpy.array_equal(named["t50"], loaded[:, -1], equal_nan=True):
@@ -106,11 +115,11 @@ def main(program, runner):
                 continue
             if answers.read_bytes() != (HERE / case.expected).read_bytes():
                 failures.append(f"{what}: not the answers of {case.expected}")
-            # The numpy case without --missing: an empty t50, which loadtxt cannot read.
-            if case.writer not in READERS or (case.writer == "numpy" and not case.missing):
+            if case.writer not in READERS:
                 continue
             data = case.lines.replace("H", "")
-            want = [t50[(k, t)] if role == "D" else None for (_, k, t, _), role in zip(case.rows, data)]
+            unanswered = 0.0 if case.writer == "Octave" and not case.missing else None
+            want = [t50[(k, t)] if role == "D" else unanswered for (_, k, t, _), role in zip(case.rows, data)]
             try:
                 got = READERS[case.writer](case, answers, "H" in case.lines)
             except (subprocess.CalledProcessError, ValueError, KeyError, IndexError) as e:

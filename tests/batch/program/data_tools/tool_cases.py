@@ -63,8 +63,10 @@ CASES = [
     # Octave: csvwrite of [(1:n)' M] (a row number first), dlmwrite of M with a NaN row.
     Case("octave_csvwrite.csv", "Octave", status=2, error=NO_HEADER),
     Case("octave_csvwrite.csv", "Octave", "DDDD", options=["--kappa", "2", "--tempt", "3"]),
+    Case("octave_dlmwrite.txt", "Octave", "DDDDX", status=1, separator="\t", rows=ROWS_WITH_NAN,
+         error="column 1 (kappa): a text 'NaN'"),
     Case("octave_dlmwrite.txt", "Octave", "DDDDX", status=1, options=["--missing", "NaN"], separator="\t",
-         rows=ROWS_WITH_NAN, error="column 1 (kappa): a text 'NaN'"),
+         rows=ROWS_WITH_NAN),
     # numpy: savetxt's header "# kappa,tempt", a nan row.
     Case("numpy_savetxt.csv", "numpy", "HDDDDX", status=1, rows=ROWS_WITH_NAN, error="a text 'nan'"),
     Case("numpy_savetxt.csv", "numpy", "HDDDDX", status=1, options=["--missing", "NaN"], rows=ROWS_WITH_NAN),
