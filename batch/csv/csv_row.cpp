@@ -204,8 +204,8 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
                   SafeExcerpt(row.text.substr(0, kSafeExcerptBytes)) + "...'\n";
     return RowOutcome::kBad;
   }
-  const bool blank = row.text.empty() || AllFieldsEmpty(row.text, sep);
   if (!layout.lacking.empty()) {
+    const bool blank = row.text.empty() || AllFieldsEmpty(row.text, sep);
     AnswerNotData(layout, row.text, !blank, out);
     return blank ? RowOutcome::kBlank : RowOutcome::kBad;
   }
@@ -215,6 +215,7 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
     if (!f(cells.kappa, cells.tempt, &t50, context)) return RowOutcome::kFailed;
     return AppendAnswer(layout, row.text, cells.fields, cells.tempt, t50, out);
   }
+  const bool blank = row.text.empty() || AllFieldsEmpty(row.text, sep);
   out->append(row.text);
   if (!row.text.empty()) {
     FillUp(layout, cells.fields, out);
