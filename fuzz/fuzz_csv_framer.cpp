@@ -73,19 +73,21 @@ struct Reading {
 
 CsvDialect ReferenceDetect(const std::string& text) {
   Reading r{text, 0, CsvDialect::kDetect};
-  bool semicolon = false, pipe = false;
+  size_t semicolons = 0, commas = 0, pipes = 0;
   while (r.at < text.size()) {
     const size_t start = r.at;
     const bool more = r.Field();
     if (more) {
       if (text[r.at - 1] == '\t') return CsvDialect::kTab;
-      semicolon = semicolon || text[r.at - 1] == ';';
-      pipe = pipe || text[r.at - 1] == '|';
+      semicolons += text[r.at - 1] == ';';
+      commas += text[r.at - 1] == ',';
+      pipes += text[r.at - 1] == '|';
     }
     if (!more) break;
     (void)start;
   }
-  return pipe ? CsvDialect::kPipe : semicolon ? CsvDialect::kSemicolon : CsvDialect::kComma;
+  if (pipes > commas + semicolons) return CsvDialect::kPipe;
+  return semicolons ? CsvDialect::kSemicolon : CsvDialect::kComma;
 }
 
 // The rows, or false for UTF-16.

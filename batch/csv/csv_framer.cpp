@@ -233,17 +233,20 @@ bool ReadMoreBytes(CsvFramer* f, std::string* reason) {
 }
 
 CsvDialect DetectDialect(std::string_view text) {
-  bool semicolon = false, pipe = false;
+  size_t semicolons = 0, commas = 0, pipes = 0;
   FieldState state = FieldState::kStart;
   for (const char c : text) {
     if (state != FieldState::kQuoted) {
       if (c == '\t') return CsvDialect::kTab;
-      semicolon = semicolon || c == ';';
-      pipe = pipe || c == '|';
+      semicolons += c == ';';
+      commas += c == ',';
+      pipes += c == '|';
     }
     state = NextFieldState(state, c, c == ',' || c == ';' || c == '|');
   }
-  return pipe ? CsvDialect::kPipe : semicolon ? CsvDialect::kSemicolon : CsvDialect::kComma;
+  // A pipe in a comma file's cell ("m|s") is no separator; sqlite3's notes' commas are none either.
+  if (pipes > commas + semicolons) return CsvDialect::kPipe;
+  return semicolons ? CsvDialect::kSemicolon : CsvDialect::kComma;
 }
 
 void StartFraming(CsvFramer* f, ByteSource in, CsvDialect dialect) {
