@@ -245,10 +245,16 @@ ColumnsStep FindColumnsIn(const std::vector<std::string_view>& rows, bool comple
     if (leading > 1)
       *reason += " (of rows 1 to " + std::to_string(leading) + ", which come before the first row of numbers, none "
                  "names both)";
-    // Fields the separator does not part, with pipes between them: --kappa cannot help.
-    if (separator != '|' && fields[shown].size() < 2 && rows[shown].find('|') != std::string_view::npos)
-      *reason = std::string(shown ? "the last row before the numbers" : "the first row") + " is one field, with '|' "
-                "in it: '" + SafeExcerpt(rows[shown], 60) + "'; if '|' separates the fields, say so with --dialect pipe";
+    // One field with another dialect's separator in it: --kappa cannot help.
+    for (const CsvDialect other : {CsvDialect::kPipe, CsvDialect::kTab, CsvDialect::kSemicolon, CsvDialect::kComma}) {
+      const char c = FieldSeparator(other);
+      if (c == separator || fields[shown].size() > 1 || rows[shown].find(c) == std::string_view::npos) continue;
+      *reason = std::string(shown ? "the last row before the numbers" : "the first row") + " is one field, with '" +
+                SafeExcerpt(std::string_view(&c, 1)) + "' in it: '" + SafeExcerpt(rows[shown], 60) + "'; if '" +
+                SafeExcerpt(std::string_view(&c, 1)) + "' separates the fields, say so with --dialect " +
+                DialectName(other);
+      break;
+    }
     return ColumnsStep::kRefused;
   }
   if (header < 0 && named_explicitly) header = 0;  // the first row, for its headers listed
