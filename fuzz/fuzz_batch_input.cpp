@@ -74,18 +74,20 @@ bool Difference(double a, double b, double* t50, void*) {
 // counts, and its messages are safe to show. The rows themselves are the
 // framer's (fuzz_csv_framer).
 void CheckBatch(const uint8_t* data, size_t size) {
-  const CsvDialect dialects[] = {CsvDialect::kDetect, CsvDialect::kComma, CsvDialect::kSemicolon, CsvDialect::kTab};
+  const CsvDialect dialects[] = {CsvDialect::kDetect, CsvDialect::kComma, CsvDialect::kSemicolon, CsvDialect::kTab,
+                                 CsvDialect::kPipe};
   Input in = {data, size, 0};
   std::string out, messages;
   CsvEngineOptions options;
   options.threads = 1 + static_cast<int>(size % 3);
-  options.dialect = dialects[size / 3 % 4];
+  options.dialect = dialects[size / 3 % 5];
   options.kindColumn = size & 1;
   const CsvEngineResult r =
       RunCsvEngine({Read, &in}, Difference, nullptr, {Collect, &out, nullptr}, {Collect, &messages, nullptr}, options);
-  Check(r.end == CsvEngineEnd::kComplete || r.end == CsvEngineEnd::kRefused ||
+  Check(r.end == CsvEngineEnd::kComplete || r.end == CsvEngineEnd::kRefused || r.end == CsvEngineEnd::kNotUtf8 ||
         (r.end == CsvEngineEnd::kReadError && r.lines == 0));  // UTF-16
-  if (r.end != CsvEngineEnd::kComplete) Check(out.empty() && r.rows == 0);
+  if (r.end != CsvEngineEnd::kComplete && r.end != CsvEngineEnd::kNotUtf8) Check(out.empty() && r.rows == 0);
+  if (r.end == CsvEngineEnd::kNotUtf8) Check(r.lines > 0 || out.empty());
   Check(r.rows + r.badRows <= r.lines);
   // One row out for every row in: at least as many line ends out as rows.
   Check(std::count(out.begin(), out.end(), '\n') >= r.rows + r.badRows);

@@ -33,8 +33,8 @@ struct Reading {
   long long line = 1;
 
   bool Separator(char c) const {
-    if (dialect == CsvDialect::kDetect) return c == ',' || c == ';' || c == '\t';
-    return c == (dialect == CsvDialect::kSemicolon ? ';' : dialect == CsvDialect::kTab ? '\t' : ',');
+    if (dialect == CsvDialect::kDetect) return c == ',' || c == ';' || c == '\t' || c == '|';
+    return c == FieldSeparator(dialect);
   }
   bool AtLineEnd() const { return at < s.size() && (s[at] == '\n' || s[at] == '\r'); }
   void SkipLineEnd() {
@@ -73,18 +73,21 @@ struct Reading {
 
 CsvDialect ReferenceDetect(const std::string& text) {
   Reading r{text, 0, CsvDialect::kDetect};
-  bool semicolon = false;
+  size_t semicolons = 0, commas = 0, pipes = 0;
   while (r.at < text.size()) {
     const size_t start = r.at;
     const bool more = r.Field();
     if (more) {
       if (text[r.at - 1] == '\t') return CsvDialect::kTab;
-      semicolon = semicolon || text[r.at - 1] == ';';
+      semicolons += text[r.at - 1] == ';';
+      commas += text[r.at - 1] == ',';
+      pipes += text[r.at - 1] == '|';
     }
     if (!more) break;
     (void)start;
   }
-  return semicolon ? CsvDialect::kSemicolon : CsvDialect::kComma;
+  if (pipes > commas + semicolons) return CsvDialect::kPipe;
+  return semicolons ? CsvDialect::kSemicolon : CsvDialect::kComma;
 }
 
 // The rows, or false for UTF-16.
@@ -118,9 +121,10 @@ bool ReferenceRows(std::string s, CsvDialect dialect, std::vector<Row>* rows) {
     if (!seen) {
       const std::string& t = row.text;
       if (line == 1 && row.kind == FramedKind::kRow && t.size() == 5 && (t[0] | 32) == 's' && (t[1] | 32) == 'e' &&
-          (t[2] | 32) == 'p' && t[3] == '=' && (t[4] == ',' || t[4] == ';' || t[4] == '\t')) {
+          (t[2] | 32) == 'p' && t[3] == '=' && (t[4] == ',' || t[4] == ';' || t[4] == '\t' || t[4] == '|')) {
         if (r.dialect == CsvDialect::kDetect)
-          r.dialect = t[4] == ',' ? CsvDialect::kComma : t[4] == ';' ? CsvDialect::kSemicolon : CsvDialect::kTab;
+          r.dialect = t[4] == ',' ? CsvDialect::kComma : t[4] == ';' ? CsvDialect::kSemicolon
+                    : t[4] == '\t' ? CsvDialect::kTab : CsvDialect::kPipe;
         row.kind = FramedKind::kSepLine;
         row.row = 0;
         number = 1;
@@ -155,8 +159,9 @@ long long Read(void* context, char* buffer, size_t size, std::string*) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const CsvDialect dialects[] = {CsvDialect::kDetect, CsvDialect::kComma, CsvDialect::kSemicolon, CsvDialect::kTab};
-  const CsvDialect dialect = dialects[data[0] & 3];
+  const CsvDialect dialects[] = {CsvDialect::kDetect, CsvDialect::kComma, CsvDialect::kSemicolon, CsvDialect::kTab,
+                                 CsvDialect::kPipe};
+  const CsvDialect dialect = dialects[data[0] % 5];
   const size_t piece = 1 + (data[0] >> 2 & 7) * (data[0] >> 5 & 7);
   const bool blocks = data[0] & 0x80;
   const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);

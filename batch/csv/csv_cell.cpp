@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "batch/csv/csv_date.h"
 #include "batch/number_text/number_text.h"
 
 namespace {
@@ -83,9 +84,22 @@ CellRead ReadCell(std::string_view s, DecimalMark mark, double* out) {
     read = FromNumberRead(ReadDecimal(copy, copy + n, out));
   }
   if (read != CellRead::kText) return read;
+  // One apostrophe: the number behind it is read once, however many follow.
+  if (s.size() > 1 && s[0] == '\'' && s[1] != '\'' &&
+      (ReadCell(s.substr(1), DecimalMark::kPoint, out) == CellRead::kNumber ||
+       ReadCell(s.substr(1), DecimalMark::kComma, out) == CellRead::kNumber))
+    return CellRead::kNumberAsText;
+  if (IsDate(s)) return CellRead::kDate;
   if (s.back() == '%') return CellRead::kPercentage;
   if (LooksFormatted(s, mark)) return CellRead::kThousands;
   return CellRead::kText;
+}
+
+bool IsNumberCell(std::string_view field) {
+  double ignored;
+  const std::string_view s = CellContent(field);
+  return ReadCell(s, DecimalMark::kPoint, &ignored) == CellRead::kNumber ||
+         ReadCell(s, DecimalMark::kComma, &ignored) == CellRead::kNumber;
 }
 
 const char* SpaceSeparatorWords(std::string_view s) {
@@ -102,6 +116,8 @@ const char* CellWords(CellRead read) {
     case CellRead::kThousands: return "a thousands separator";
     case CellRead::kPercentage: return "a percentage";
     case CellRead::kOutOfRange: return "a number out of the range of a double";
+    case CellRead::kDate: return "a date";
+    case CellRead::kNumberAsText: return "a number kept as text (leading ')";
     case CellRead::kText: break;
   }
   return "a text";

@@ -10,15 +10,21 @@
 // format), in the mantissa and the exponent alike.
 constexpr std::string_view kMinusSign = "\xE2\x88\x92";
 
-enum class CellRead { kNumber, kEmpty, kThousands, kPercentage, kText, kOutOfRange };
+// kNumberAsText: a number behind an apostrophe, as a spreadsheet marks a
+// number kept as text (and papaparse's escapeFormulae a leading minus).
+enum class CellRead { kNumber, kEmpty, kThousands, kPercentage, kText, kOutOfRange, kDate, kNumberAsText };
 
 // The cell's content: the blanks around it and its enclosing quotes taken off.
 std::string_view CellContent(std::string_view field);
 
 // The content of a cell (CellContent) as a number written with mark (kPoint
 // or kComma). A number holding the other separator, or its own twice, is
-// kThousands: never read as anything else.
+// kThousands: never read as anything else; a date (csv_date.h) is kDate.
 CellRead ReadCell(std::string_view content, DecimalMark mark, double* out);
+
+// A field (quotes and blanks around it allowed) that is a number with either
+// decimal separator.
+bool IsNumberCell(std::string_view field);
 
 // "an empty cell", "a thousands separator", ... for messages.
 const char* CellWords(CellRead read);

@@ -1,5 +1,7 @@
 #include "batch/csv/csv_columns.h"
 
+#include <string.h>
+
 #include "batch/csv/csv_cell.h"
 #include "batch/csv/csv_field.h"
 #include "batch/csv/csv_row.h"
@@ -19,16 +21,9 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool IsNumber(std::string_view field) {
-  double ignored;
-  const std::string_view s = CellContent(field);
-  return ReadCell(s, DecimalMark::kPoint, &ignored) == CellRead::kNumber ||
-         ReadCell(s, DecimalMark::kComma, &ignored) == CellRead::kNumber;
-}
-
 bool HasNumber(const std::vector<std::string_view>& fields) {
   for (const std::string_view f : fields)
-    if (IsNumber(f)) return true;
+    if (IsNumberCell(f)) return true;
   return false;
 }
 
@@ -38,6 +33,15 @@ std::string Listed(const std::vector<std::string_view>& fields) {
     list += (i ? ", " : "") + std::to_string(i + 1) + " '" + SafeExcerpt(CellContent(fields[i]), 60) + "'";
   if (fields.size() > kHeadersListed) list += ", ... (" + std::to_string(fields.size()) + " columns)";
   return list;
+}
+
+// A row's fields; a mark '#' before the first, as numpy's savetxt writes its
+// header ("# kappa,tempt") and its genfromtxt reads it, is no part of a name.
+void SplitRow(std::string_view row, char separator, std::vector<std::string_view>* fields) {
+  SplitAllFields(row, separator, fields);
+  std::string_view& first = (*fields)[0];
+  const size_t start = first.find_first_not_of(' ');
+  if (start != std::string_view::npos && first[start] == '#') first.remove_prefix(start + 1);
 }
 
 const char kRemedy[] = "; name the columns with --kappa and --tempt, by header or by number from 1";
@@ -77,7 +81,7 @@ bool Leads(const std::vector<std::string_view>& fields, const ColumnsAsked& a) {
 bool TextsWhereAsked(const std::vector<std::string_view>& fields, const ColumnsAsked& a) {
   for (const ColumnAsked* c : {&a.kappa, &a.tempt}) {
     const int at = c->number - 1;
-    if (at < 0 || at >= static_cast<int>(fields.size()) || CellContent(fields[at]).empty() || IsNumber(fields[at]))
+    if (at < 0 || at >= static_cast<int>(fields.size()) || CellContent(fields[at]).empty() || IsNumberCell(fields[at]))
       return false;
   }
   return true;
@@ -133,6 +137,14 @@ bool ColumnsIn(const std::vector<std::string_view>& fields, bool header, int shi
   return true;
 }
 
+// A reason that lists "the first row" for a later one, put right.
+std::string Relabel(std::string reason) {
+  const char kFirst[] = "; the first row: ";
+  const size_t at = reason.find(kFirst);
+  if (at != std::string::npos) reason.replace(at, strlen(kFirst), "; the last row before the numbers: ");
+  return reason;
+}
+
 // A column added must not take a name the header has.
 bool AddedNamesFree(const std::vector<std::string_view>& fields, const ColumnsAsked& asked, std::string* reason) {
   std::string names[2] = {asked.t50Header, KindHeader(asked.t50Header)};
@@ -171,10 +183,33 @@ bool ParseColumnAsked(const std::string& text, ColumnAsked* out) {
 
 namespace {
 
+// Without a header, columns 1 and 2 are kappa and tempt only where no other
+// column of the first row holds a number: an ID or a row number first
+// (sqlite3's INTEGER PRIMARY KEY, Octave's csvwrite of [(1:n)' M]) must not
+// give a T50 of a pair its writer did not mean. False with the reason.
+bool OnlyNumbersInFirstTwo(const std::vector<std::string_view>& fields, std::string* reason) {
+  std::vector<int> numbers;
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (IsNumberCell(fields[i])) numbers.push_back(static_cast<int>(i) + 1);
+  if (numbers.empty() || numbers.back() <= 2) return true;
+  std::string list;
+  for (size_t i = 0; i < numbers.size() && i < kHeadersListed; ++i)
+    list += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
+  if (numbers.size() > kHeadersListed) list += ", ... (" + std::to_string(numbers.size()) + " columns)";
+  *reason = "the file has no header (its first row holds numbers), and columns 1 and 2 are not its only columns of "
+            "numbers: " + std::string(numbers.size() == 1 ? "column " : "columns ") + list + " hold numbers; the "
+            "first row: " + Listed(fields) + "; name the columns by number from 1 with --kappa N --tempt M" +
+            (numbers.size() == 2 ? " (here perhaps --kappa " + std::to_string(numbers[0]) + " --tempt " +
+                                       std::to_string(numbers[1]) + ")"
+                                 : std::string()) +
+            ", or add a header that names kappa and tempt";
+  return false;
+}
+
 ColumnsStep FindColumnsIn(const std::vector<std::string_view>& rows, bool complete, char separator,
                           const ColumnsAsked& asked, ColumnsFound* found, std::string* reason) {
   std::vector<std::vector<std::string_view>> fields(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) SplitAllFields(rows[i], separator, &fields[i]);
+  for (size_t i = 0; i < rows.size(); ++i) SplitRow(rows[i], separator, &fields[i]);
   const int n = static_cast<int>(rows.size());
   if (n == 0) return complete ? ColumnsStep::kFound : ColumnsStep::kNeedsRow;
   const bool named_explicitly = (!asked.kappa.name.empty() && !asked.kappa.byDefault) ||
@@ -197,22 +232,37 @@ ColumnsStep FindColumnsIn(const std::vector<std::string_view>& rows, bool comple
   const bool by_name = !asked.kappa.name.empty() || !asked.tempt.name.empty();
   for (int i = leading - 1; i >= 0 && header < 0; --i)
     if (!by_name || NamesAll(fields[i], asked)) header = i;
-  if (header < 0 && leading > 0) {  // list the row that names one of them, else the nearest
-    int shown = leading - 1;
+  if (header < 0 && leading > 0) {
+    // List the row that names one of them, else the one nearest the numbers;
+    // where no row has numbers, the first.
+    int shown = leading < n ? leading - 1 : 0;
     for (int i = leading - 1; i >= 0; --i)
       if (NamesAny(fields[i], asked)) shown = i;
     // A row of one field that names nothing holds no two columns: say that, as without a header.
     const bool one_field = fields[shown].size() < 2 && !NamesAny(fields[shown], asked) && asked.kappa.number > 0 && asked.tempt.number > 0;
     ColumnsIn(fields[shown], !one_field, 0, static_cast<int>(fields[shown].size()), asked, found, reason);
+    if (shown > 0) *reason = Relabel(*reason);
     if (leading > 1)
       *reason += " (of rows 1 to " + std::to_string(leading) + ", which come before the first row of numbers, none "
                  "names both)";
+    // One field with another dialect's separator in it: --kappa cannot help.
+    for (const CsvDialect other : {CsvDialect::kPipe, CsvDialect::kTab, CsvDialect::kSemicolon, CsvDialect::kComma}) {
+      const char c = FieldSeparator(other);
+      if (c == separator || fields[shown].size() > 1 || rows[shown].find(c) == std::string_view::npos) continue;
+      *reason = std::string(shown ? "the last row before the numbers" : "the first row") + " is one field, with '" +
+                SafeExcerpt(std::string_view(&c, 1)) + "' in it: '" + SafeExcerpt(rows[shown], 60) + "'; if '" +
+                SafeExcerpt(std::string_view(&c, 1)) + "' separates the fields, say so with --dialect " +
+                DialectName(other);
+      break;
+    }
     return ColumnsStep::kRefused;
   }
   if (header < 0 && named_explicitly) header = 0;  // the first row, for its headers listed
   found->header = header;
   if (header < 0) {
     found->width = static_cast<int>(fields[0].size());
+    if (asked.kappa.byDefault && asked.tempt.byDefault && !OnlyNumbersInFirstTwo(fields[0], reason))
+      return ColumnsStep::kRefused;
     return ColumnsIn(fields[0], false, 0, found->width, asked, found, reason) ? ColumnsStep::kFound
                                                                              : ColumnsStep::kRefused;
   }
@@ -255,7 +305,7 @@ ColumnsStep FindColumns(const std::vector<std::string_view>& rows, bool complete
 
 bool RowLeads(std::string_view row, CsvDialect dialect, const ColumnsAsked& asked) {
   std::vector<std::string_view> fields;
-  SplitAllFields(row, FieldSeparator(dialect), &fields);
+  SplitRow(row, FieldSeparator(dialect), &fields);
   return Leads(fields, asked);
 }
 
@@ -272,6 +322,7 @@ RowLayout TableLayout(const ColumnsFound& found, CsvDialect dialect, const Colum
   l.temptName = found.temptName;
   l.rowNames = found.rowNames;
   l.t50Header = asked.t50Header;
+  l.missing = asked.missing;
   return l;
 }
 
@@ -346,7 +397,7 @@ bool IsRepeatedHeader(std::string_view row, char separator, const std::vector<st
   SplitAllFields(row, separator, &fields);
   bool repeats = false;
   for (const std::string_view f : fields) {
-    if (CellContent(f).empty() || IsNumber(f)) return false;
+    if (CellContent(f).empty() || IsNumberCell(f)) return false;
     for (const std::string& name : header) repeats = repeats || SameName(f, name);
   }
   return repeats;

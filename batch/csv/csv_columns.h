@@ -31,6 +31,7 @@ struct ColumnsAsked {
   ColumnAsked kappa, tempt;
   std::string t50Header;  // "t50" unless named
   bool kindColumn;        // then a column t50Header + "_kind" (t50_kind)
+  std::string missing;    // the t50 of a row without an answer
 };
 
 std::string KindHeader(const std::string& t50Header);

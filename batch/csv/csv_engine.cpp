@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "batch/csv/csv_encoding.h"
 #include "batch/number_text/number_text.h"
 #include "batch/shared/find_byte.h"
 #include "batch/shared/ordered_map.h"
@@ -52,6 +53,7 @@ struct Slot {
 struct EngineRun {
   CsvEngineOptions options;
   ColumnsAsked asked;
+  RowLayout noLayout;  // of a row too long before any other: a file of two columns
   PairFunction f;
   void* context;
   ByteSink out, messages;
@@ -121,6 +123,15 @@ bool TryLayout(EngineRun& b, Slot& s, bool complete) {
   }
   if (step == ColumnsStep::kRefused) {
     s.end = CsvEngineEnd::kRefused;
+    // A name that cannot match in a file not in UTF-8: say that, not the name.
+    for (const size_t i : b.leadingRows) {
+      const std::string_view row = std::string_view(s.input).substr(s.rows[i].offset, s.rows[i].length);
+      const size_t at = FirstNonUtf8(row);
+      if (at != std::string_view::npos) {
+        s.reason = NotUtf8Reason(row, at, s.rows[i].line);
+        break;
+      }
+    }
     return true;
   }
   b.layout = TableLayout(found, b.framer.dialect, b.asked, b.options.decimal);
@@ -298,13 +309,11 @@ bool Answer(EngineRun& b, Slot& s, const RowLayout& layout, const FramedRow& row
   } else if (how.header) {
     AnswerHeader(layout, row.text, &s.output);
   } else if (how.notData) {
-    AnswerNotData(layout, row.text, &s.output);
+    AnswerNotData(layout, row.text, how.counted, &s.output);
     s.bad += how.counted;
   } else {
     const bool say = s.bad < kCsvReportedBadRows && b.reported.load(std::memory_order_relaxed) < kCsvReportedBadRows;
-    // A row too long before any other: in the layout of a file of two columns.
-    static const RowLayout kNoLayout = {CsvDialect::kComma, ',', DecimalMark::kPoint, 0, 1, 2, false, "kappa", "tempt", false, "t50", ""};
-    const RowOutcome o = AnswerRow(s.layoutReady ? layout : kNoLayout, row, b.f, b.context, &s.output,
+    const RowOutcome o = AnswerRow(s.layoutReady ? layout : b.noLayout, row, b.f, b.context, &s.output,
                                    say ? &s.messages : nullptr);
     if (o == RowOutcome::kFailed) {
       s.end = CsvEngineEnd::kEvaluationFailed;
@@ -321,7 +330,18 @@ bool Answer(EngineRun& b, Slot& s, const RowLayout& layout, const FramedRow& row
   return true;
 }
 
-// Answers the slot's rows; false when f failed (the slot ends the run).
+// Ends the slot at a row that is not UTF-8, its byte at `at`: the rows
+// before it are answered (none but a byte-order mark: nothing is).
+bool NotUtf8(Slot& s, const FramedRow& row, size_t at) {
+  s.end = CsvEngineEnd::kNotUtf8;
+  s.reason = NotUtf8Reason(row.text, at, row.line);
+  s.linesAfter = row.line - 1;
+  if (s.outEnds.empty()) s.output.clear();
+  return false;
+}
+
+// Answers the slot's rows; false when f failed or a row is not UTF-8 (the
+// slot ends the run).
 bool Map(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   const size_t rows = s.plainRows ? static_cast<size_t>(s.plainRows) : s.rows.size();
   s.output.reserve(s.input.size() + rows * (kShortestMax + 16));
@@ -330,13 +350,14 @@ bool Map(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   const std::string_view input(s.input);
   if (s.plainRows) {
     static const RowRef kPlain = {};
+    const size_t not_utf8 = FirstNonUtf8(input);
     size_t at = 0;
     for (long long i = 0; i < s.plainRows; ++i) {
       if ((i & 255) == 255 && stopping) return true;
       const size_t nl = static_cast<size_t>(FindByte(input.data() + at, input.data() + input.size(), '\n') - input.data());
-      if (!Answer(b, s, s.layouts[0], {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i},
-                  kPlain))
-        return false;
+      const FramedRow row = {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i};
+      if (not_utf8 < nl) return NotUtf8(s, row, not_utf8 - at);
+      if (!Answer(b, s, s.layouts[0], row, kPlain)) return false;
       at = nl + 1;
     }
     return true;
@@ -344,7 +365,11 @@ bool Map(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   for (size_t i = 0; i < s.rows.size(); ++i) {
     if ((i & 255) == 255 && stopping) return true;
     const RowRef& r = s.rows[i];
-    if (!Answer(b, s, s.layouts[r.layout], {r.kind, input.substr(r.offset, r.length), r.row, r.line}, r)) return false;
+    const FramedRow row = {r.kind, input.substr(r.offset, r.length), r.row, r.line};
+    // A row too long keeps only the first bytes of its text, perhaps part of a character.
+    const size_t not_utf8 = r.kind == FramedKind::kTooLong ? std::string_view::npos : FirstNonUtf8(row.text);
+    if (not_utf8 != std::string_view::npos) return NotUtf8(s, row, not_utf8);
+    if (!Answer(b, s, s.layouts[r.layout], row, r)) return false;
   }
   return true;
 }
@@ -425,7 +450,9 @@ CsvEngineResult RunCsvEngine(ByteSource in, PairFunction f, void* context, ByteS
   auto run = std::make_shared<EngineRun>();
   EngineRun& b = *run;
   b.options = options;
-  b.asked = {options.kappa, options.tempt, options.t50Header, options.kindColumn};
+  b.asked = {options.kappa, options.tempt, options.t50Header, options.kindColumn, options.missing};
+  b.noLayout = {CsvDialect::kComma, ',', DecimalMark::kPoint, 0, 1, 2, false, "kappa", "tempt", false, "t50", "",
+                options.missing};
   b.f = f;
   b.context = context;
   b.out = out;

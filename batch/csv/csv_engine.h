@@ -17,6 +17,7 @@ enum class CsvEngineEnd {
   kComplete,
   kRefused,  // nothing computed: the columns or the decimal separator cannot be told (reason)
   kReadError,
+  kNotUtf8,  // a row is not UTF-8 (reason): the rows before it are written
   kWriteError,
   kEvaluationFailed,
   kInterrupted,
@@ -51,6 +52,7 @@ struct CsvEngineOptions {
   ColumnAsked tempt = DefaultTemptColumn();
   bool kindColumn = false;  // a column t50_kind: "half-time", "coarse half-time" or "interval end"
   std::string t50Header = "t50";  // the added column's header
+  std::string missing;      // the t50 of a row without an answer (empty, NaN, NA)
   int threads = 1;          // 1 to kCsvMaxThreads
   CsvEngineControl* control = nullptr;  // none: a run that nothing interrupts or watches
 };

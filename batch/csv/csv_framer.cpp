@@ -37,17 +37,18 @@ const char kUtf16Reason[] =
 
 // Before the dialect is known, any of the three separates fields.
 bool IsSeparator(char c, CsvDialect dialect) {
-  if (dialect == CsvDialect::kDetect) return c == ',' || c == ';' || c == '\t';
+  if (dialect == CsvDialect::kDetect) return c == ',' || c == ';' || c == '\t' || c == '|';
   return c == FieldSeparator(dialect);
 }
 
-// "sep=," "sep=;" "sep=<TAB>": the hint a spreadsheet reads on a first line.
+// "sep=," "sep=;" "sep=<TAB>" "sep=|": the hint a spreadsheet reads on a first line.
 bool IsSepLine(std::string_view text, CsvDialect* dialect) {
   if (text.size() != 5 || SmallLetters(reinterpret_cast<const unsigned char*>(text.data()), 4) != "sep=") return false;
   switch (text[4]) {
     case ',': *dialect = CsvDialect::kComma; return true;
     case ';': *dialect = CsvDialect::kSemicolon; return true;
     case '\t': *dialect = CsvDialect::kTab; return true;
+    case '|': *dialect = CsvDialect::kPipe; return true;
     default: return false;
   }
 }
@@ -232,16 +233,20 @@ bool ReadMoreBytes(CsvFramer* f, std::string* reason) {
 }
 
 CsvDialect DetectDialect(std::string_view text) {
-  bool semicolon = false;
+  size_t semicolons = 0, commas = 0, pipes = 0;
   FieldState state = FieldState::kStart;
   for (const char c : text) {
     if (state != FieldState::kQuoted) {
       if (c == '\t') return CsvDialect::kTab;
-      semicolon = semicolon || c == ';';
+      semicolons += c == ';';
+      commas += c == ',';
+      pipes += c == '|';
     }
-    state = NextFieldState(state, c, c == ',' || c == ';');
+    state = NextFieldState(state, c, c == ',' || c == ';' || c == '|');
   }
-  return semicolon ? CsvDialect::kSemicolon : CsvDialect::kComma;
+  // A pipe in a comma file's cell ("m|s") is no separator; sqlite3's notes' commas are none either.
+  if (pipes > commas + semicolons) return CsvDialect::kPipe;
+  return semicolons ? CsvDialect::kSemicolon : CsvDialect::kComma;
 }
 
 void StartFraming(CsvFramer* f, ByteSource in, CsvDialect dialect) {

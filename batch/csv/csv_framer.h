@@ -67,5 +67,6 @@ long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block);
 bool ReadMoreBytes(CsvFramer* f, std::string* reason);
 
 // A framer's dialect as a first row shows it, outside quotes: a tab, else a
-// semicolon, else a comma.
+// pipe where pipes outnumber commas and semicolons, else a semicolon, else a
+// comma.
 CsvDialect DetectDialect(std::string_view row);

@@ -5,6 +5,7 @@
 
 #include "batch/csv/csv_cell.h"
 #include "batch/csv/csv_columns.h"
+#include "batch/csv/csv_date.h"
 #include "batch/csv/csv_field.h"
 #include "batch/number_text/number_text.h"
 #include "batch/shared/safe_text.h"
@@ -79,6 +80,11 @@ std::string CellProblem(const RowLayout& layout, const FramedRow& row, int colum
                   CellWords(read);
   if (read == CellRead::kThousands) m += SpaceSeparatorWords(content);
   if (read != CellRead::kEmpty) m += " '" + SafeExcerpt(content) + "'";
+  if (read == CellRead::kDate) {
+    const std::string day = DateShown(content);
+    if (!day.empty()) m += " (" + day + ")";
+  }
+  if (read == CellRead::kNumberAsText) m += "; write the number without the apostrophe (in the sheet: a number format)";
   if (read == CellRead::kThousands || read == CellRead::kPercentage) m += kFormatRemedy;
   if (read == CellRead::kThousands) {
     // How the other decimal separator would read it, where it can.
@@ -159,13 +165,39 @@ std::string BadRowMessage(const RowLayout& layout, const FramedRow& row, const R
 
 }  // namespace
 
+// A cell as RFC 4180 writes it: quoted where it must be.
+void AppendTextCell(char separator, const std::string& text, std::string* out) {
+  bool quote = text.empty() || text.front() == ' ' || text.back() == ' ';
+  for (const char c : text) quote = quote || c == separator || c == '"' || c == '\n' || c == '\r';
+  if (!quote) {
+    *out += text;
+    return;
+  }
+  *out += '"';
+  for (const char c : text) {
+    if (c == '"') *out += '"';
+    *out += c;
+  }
+  *out += '"';
+}
+
+namespace {
+
+// The t50 (and t50_kind) of a row without an answer, after its cells.
+void AppendNoAnswer(const RowLayout& layout, std::string* out) {
+  *out += layout.separator;
+  if (!layout.missing.empty()) AppendTextCell(layout.separator, layout.missing, out);
+  if (layout.kindColumn) *out += layout.separator;
+}
+
+}  // namespace
+
 RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction f, void* context,
                      std::string* out, std::string* message) {
   const char sep = layout.separator;
   if (row.kind == FramedKind::kTooLong) {
     FillUp(layout, 1, out);
-    *out += sep;
-    if (layout.kindColumn) *out += sep;
+    AppendNoAnswer(layout, out);
     *out += '\n';
     if (message)
       *message += Where(row) + ": a row longer than " + std::to_string(kCsvRowMax) + " bytes: '" +
@@ -173,8 +205,9 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
     return RowOutcome::kBad;
   }
   if (!layout.lacking.empty()) {
-    AnswerNotData(layout, row.text, out);
-    return row.text.empty() || AllFieldsEmpty(row.text, sep) ? RowOutcome::kBlank : RowOutcome::kBad;
+    const bool blank = row.text.empty() || AllFieldsEmpty(row.text, sep);
+    AnswerNotData(layout, row.text, !blank, out);
+    return blank ? RowOutcome::kBlank : RowOutcome::kBad;
   }
   const RowCells cells = ReadRowCells(layout, row.text);
   if (cells.kappaRead == CellRead::kNumber && cells.temptRead == CellRead::kNumber) {
@@ -186,29 +219,17 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
   out->append(row.text);
   if (!row.text.empty()) {
     FillUp(layout, cells.fields, out);
-    *out += sep;
-    if (layout.kindColumn) *out += sep;
+    if (blank) {  // a row of empty cells stays one
+      *out += sep;
+      if (layout.kindColumn) *out += sep;
+    } else {
+      AppendNoAnswer(layout, out);
+    }
   }
   *out += '\n';
   if (blank) return RowOutcome::kBlank;
   if (message) *message += BadRowMessage(layout, row, cells);
   return RowOutcome::kBad;
-}
-
-// A header cell as RFC 4180 writes it: quoted where it must be.
-void AppendHeaderCell(const RowLayout& layout, const std::string& name, std::string* out) {
-  bool quote = name.empty() || name.front() == ' ' || name.back() == ' ';
-  for (const char c : name) quote = quote || c == layout.separator || c == '"' || c == '\n' || c == '\r';
-  if (!quote) {
-    *out += name;
-    return;
-  }
-  *out += '"';
-  for (const char c : name) {
-    if (c == '"') *out += '"';
-    *out += c;
-  }
-  *out += '"';
 }
 
 void AnswerHeader(const RowLayout& layout, std::string_view header, std::string* out) {
@@ -218,22 +239,26 @@ void AnswerHeader(const RowLayout& layout, std::string_view header, std::string*
   // Short by the row names' column, as R reads it back.
   if (!layout.rowNames) FillUp(layout, static_cast<int>(fields.size()), out);
   *out += layout.separator;
-  AppendHeaderCell(layout, layout.t50Header, out);
+  AppendTextCell(layout.separator, layout.t50Header, out);
   if (layout.kindColumn) {
     *out += layout.separator;
-    AppendHeaderCell(layout, KindHeader(layout.t50Header), out);
+    AppendTextCell(layout.separator, KindHeader(layout.t50Header), out);
   }
   *out += '\n';
 }
 
-void AnswerNotData(const RowLayout& layout, std::string_view row, std::string* out) {
+void AnswerNotData(const RowLayout& layout, std::string_view row, bool missing, std::string* out) {
   std::vector<std::string_view> fields;
   out->append(row);
   if (!row.empty()) {
     SplitAllFields(row, layout.separator, &fields);
     FillUp(layout, static_cast<int>(fields.size()), out);
-    *out += layout.separator;
-    if (layout.kindColumn) *out += layout.separator;
+    if (missing) {
+      AppendNoAnswer(layout, out);
+    } else {
+      *out += layout.separator;
+      if (layout.kindColumn) *out += layout.separator;
+    }
   }
   *out += '\n';
 }

@@ -33,6 +33,7 @@ struct RowLayout {
   bool rowNames = false;   // the header is one field shorter than its rows, and stays so
   std::string t50Header = "t50";
   std::string lacking;     // set: the rows' block has no such column; they get an empty t50
+  std::string missing;     // the t50 of a row without an answer (--missing); empty by default
 };
 
 // kCoarse: computed, a half-time below kCoarseT50.
@@ -66,5 +67,10 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
 void AnswerHeader(const RowLayout& layout, std::string_view header, std::string* out);
 
 // A row that is no data (a title, a second header row): as it came, with an
-// empty t50 in its column.
-void AnswerNotData(const RowLayout& layout, std::string_view row, std::string* out);
+// empty t50 in its column, or with missing the layout's text for a row
+// without an answer (units under the header, a row of a block without kappa).
+void AnswerNotData(const RowLayout& layout, std::string_view row, bool missing, std::string* out);
+
+// A cell as RFC 4180 writes it in a dialect of that separator: quoted where
+// it must be (an empty text too).
+void AppendTextCell(char separator, const std::string& text, std::string* out);

@@ -30,6 +30,7 @@ void TellEnd(const CsvEngineResult& r, const ProgramOptions& options, bool to_fi
       RaiseStatus(kExitUsage);
       break;
     case CsvEngineEnd::kReadError:
+    case CsvEngineEnd::kNotUtf8:
       if (r.lines == 0) {  // not one line could be read
         fprintf(stderr, "kqa_batch: cannot read %s: %s\n", shown.c_str(), r.reason.c_str());
         RaiseStatus(kExitUsage);

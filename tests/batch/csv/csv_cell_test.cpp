@@ -40,6 +40,17 @@ TEST(CsvCell, NumbersWithTheFilesSeparatorOthersInSpreadsheetWords) {
       {"\xE2\x88\x92" "2.500", DecimalMark::kComma, CellRead::kThousands, 0},
       {"\xE2\x88\x92" "2,500", DecimalMark::kPoint, CellRead::kThousands, 0},
       {"\xE2\x88", DecimalMark::kPoint, CellRead::kText, 0},
+      // Dates, and numbers behind an apostrophe: named, never thousands.
+      {"15.01.2024", DecimalMark::kComma, CellRead::kDate, 0},
+      {"1/15/2024", DecimalMark::kPoint, CellRead::kDate, 0},
+      {"2024-01-15", DecimalMark::kPoint, CellRead::kDate, 0},
+      {"2024-02-30", DecimalMark::kPoint, CellRead::kText, 0},
+      {"1.10.24", DecimalMark::kPoint, CellRead::kThousands, 0},
+      {"'2", DecimalMark::kPoint, CellRead::kNumberAsText, 0},
+      {"'-1", DecimalMark::kComma, CellRead::kNumberAsText, 0},
+      {"'2,5", DecimalMark::kPoint, CellRead::kNumberAsText, 0},
+      {"'n/a", DecimalMark::kPoint, CellRead::kText, 0},
+      {"''2", DecimalMark::kPoint, CellRead::kThousands, 0},
   };
   for (const Case& c : cases) {
     double x = 0;

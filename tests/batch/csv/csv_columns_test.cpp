@@ -10,7 +10,7 @@
 namespace {
 
 ColumnsAsked Asked(const char* kappa = nullptr, const char* tempt = nullptr) {
-  ColumnsAsked a = {DefaultKappaColumn(), DefaultTemptColumn(), "t50", false};
+  ColumnsAsked a = {DefaultKappaColumn(), DefaultTemptColumn(), "t50", false, ""};
   if (kappa) EXPECT_TRUE(ParseColumnAsked(kappa, &a.kappa));
   if (tempt) EXPECT_TRUE(ParseColumnAsked(tempt, &a.tempt));
   return a;
@@ -42,7 +42,12 @@ TEST(CsvColumns, TheHeaderAndTheColumnsFromTheLeadingRows) {
       {{"\"kappa\"\t\"tempt\"", "\"1\"\t2\t10"}, false, nullptr, ColumnsStep::kFound, 0, 1, 1, 2, 3, true},
       {{",kappa,tempt"}, false, nullptr, ColumnsStep::kNeedsRow},          // the corner needs the row after it
       {{",kappa,tempt", "1,2,10"}, false, nullptr, ColumnsStep::kFound, 0, 1, 1, 2, 3, false},
-      {{",2,10", ",3,4"}, false, nullptr, ColumnsStep::kFound, -1, 0, 0, 1, 3, false},  // empty first cells: data
+      // No header: columns 1 and 2 only where no other holds a number.
+      {{",2,10", ",3,4"}, false, nullptr, ColumnsStep::kRefused},
+      {{"1,2.0,10.0"}, false, nullptr, ColumnsStep::kRefused},                 // a row number first
+      {{"S-001,2.0,10.0,\"first run, fitted\""}, false, nullptr, ColumnsStep::kRefused},  // an ID first
+      {{"2.0,10.0,S-001,,2024-01-15"}, false, nullptr, ColumnsStep::kFound, -1, 0, 0, 1, 5, false},
+      {{"# kappa,tempt", "2,10"}, false, nullptr, ColumnsStep::kFound, 0, 1, 0, 1, 2, false},  // numpy's savetxt
       {{"a,b,c", "1,2,3"}, false, "3", ColumnsStep::kFound, 0, 1, 2, 1, 3, false},
       {{"k,t", "2,3"}, false, nullptr, ColumnsStep::kRefused},
       {{"kappa,tempt", "2,10,"}, false, nullptr, ColumnsStep::kRefused},  // row names, or a trailing separator
@@ -74,6 +79,15 @@ TEST(CsvColumns, ARefusalNamesTheDialectAndTheFix) {
   EXPECT_EQ(reason.rfind("in the semicolon dialect, no column is headed 'kappa' (for kappa); the header: 1 'k', 2 't'", 0),
             0u) << reason;
   EXPECT_NE(reason.find("name the columns with --kappa and --tempt"), std::string::npos) << reason;
+  // Rows without a number: the first is shown, not the last; pipes are named.
+  ASSERT_EQ(FindColumns(Rows({"n|kappa|tempt", "1|2.0|10.0|first run, fitted", "2|0.5|2.5|x, y"}), true,
+                        CsvDialect::kComma, Asked(), &found, &reason),
+            ColumnsStep::kRefused);
+  EXPECT_EQ(reason, "in the comma dialect, the first row is one field, with '|' in it: 'n|kappa|tempt'; if '|' "
+                    "separates the fields, say so with --dialect pipe");
+  ASSERT_EQ(FindColumns(Rows({"Title", "A,x", "B,y"}), true, CsvDialect::kComma, Asked(), &found, &reason),
+            ColumnsStep::kRefused);
+  EXPECT_NE(reason.find("the first row: 1 'Title'"), std::string::npos) << reason;
 }
 
 // The layout carries what was found and what was asked into every row.

@@ -172,7 +172,7 @@ TEST(CsvEngine, TheColumnsComeFromTheHeaderOrAreRefused) {
        false},
       {"k,t\n2,3\n", nullptr, nullptr, "", "no column is headed 'kappa' (for kappa); the header: 1 'k', 2 't'", true},
       {"\xCE\xBA,2nd\n2,3\n", nullptr, nullptr, "", "the header: 1 '\xCE\xBA', 2 '2nd'", true},
-      {"#kappa,#tempt\n2,3\n", nullptr, nullptr, "", "no column is headed 'kappa'", true},
+      {"#kappa,#tempt\n2,3\n", nullptr, nullptr, "", "no column is headed 'tempt' (for tempt); the header: 1 'kappa', 2 '#tempt'", true},
       {"kappa,1\n2,3\n", nullptr, nullptr, "", "no column is headed 'tempt' (for tempt); the header: 1 'kappa', 2 '1'",
        true},
       {"kappa\n2,3\n", nullptr, nullptr, "", "no column is headed 'tempt'", true},
@@ -410,8 +410,10 @@ TEST(CsvEngine, HeadersAsRPandasAndMillerWriteThem) {
       {",0,1\n0,2,10\n", nullptr, nullptr, "", "no column is headed 'kappa' (for kappa); the header: 1 '', 2 '0', 3 '1'",
        true},
       {",0,1\n0,2,10\n", "2", "3", ",0,1,t50\n0,2,10,12\n", "", false},
-      {",2,10\n,3,4\n", nullptr, nullptr, ",2,10,\n,3,4,\n",
-       "row 1, column 1 (kappa): an empty cell\nrow 2, column 1 (kappa): an empty cell\n", false},
+      {",2,10\n,3,4\n", nullptr, nullptr, "", "the file has no header (its first row holds numbers), and columns 1 and "
+       "2 are not its only columns of numbers: columns 2 and 3 hold numbers; the first row: 1 '', 2 '2', 3 '10'; name "
+       "the columns by number from 1 with --kappa N --tempt M (here perhaps --kappa 2 --tempt 3)", true},
+      {",2,10\n,3,4\n", "2", "3", ",2,10,12\n,3,4,7\n", "", false},
       // Rows before the first row of numbers: the one naming both is the header.
       {",fit,fit\n,kappa,tempt\n0,2.0,10.0\n", nullptr, nullptr, ",fit,fit,\n,kappa,tempt,t50\n0,2.0,10.0,12\n",
        "kqa_batch: note: row 1 leads the table above its header (row 2) and is no data (a title, another header "
@@ -738,3 +740,45 @@ TEST(CsvEngine, TheControlInterruptsOneRunAndCountsItsProgress) {
   EXPECT_EQ(control.bytesRead, static_cast<long long>(input.size()));
   EXPECT_EQ(control.rowsWritten, 4);
 }
+
+namespace {
+
+// A byte that cannot be UTF-8 ends the run at its row, the rows before it
+// answered, whichever path framed them; in the rows that lead the table it
+// is named in place of the header that cannot match. Well-formed UTF-8 of
+// every length passes.
+TEST(CsvEngine, TextThatIsNotUtf8EndsTheRunAtItsRow) {
+  const std::string rows = "kappa,tempt,notes\n2,3,caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n";
+  for (const char* bad : {"caf\xE9", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {
+    for (const std::string& tail : {std::string("4,5,") + bad + "\n6,7\n", "\"4\",5," + std::string(bad) + "\n"}) {
+      const EngineRun r = RunEngine(rows + tail);
+      EXPECT_EQ(r.result.end, CsvEngineEnd::kNotUtf8) << tail;
+      EXPECT_EQ(r.out, "kappa,tempt,notes,t50\n2,3,caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80,5\n") << tail;
+      EXPECT_EQ(r.result.lines, 2);
+      EXPECT_EQ(r.result.reason.find("line 3 is not UTF-8: its byte "), 0u) << r.result.reason;
+    }
+  }
+  // Past the first slot, in a block of plain rows.
+  std::string many = "kappa,tempt\n";
+  for (int i = 0; i < 20000; ++i) many += "1,2\n";
+  const EngineRun plain = RunEngine(many + "1,2,\xFF\n1,2\n");
+  EXPECT_EQ(plain.result.end, CsvEngineEnd::kNotUtf8);
+  EXPECT_EQ(plain.result.lines, 20001);
+  EXPECT_EQ(plain.result.rows, 20000);
+  EXPECT_EQ(plain.result.reason.find("line 20002 is not UTF-8: its byte 5 is 0xFF"), 0u) << plain.result.reason;
+  CsvEngineOptions asking = OptionsAsking("Kappa (\xC2\xB5)", nullptr);
+  const EngineRun header = RunEngine("\xEF\xBB\xBFID,Kappa (\xB5),tempt\nA,2,10\n", asking);
+  EXPECT_EQ(header.result.end, CsvEngineEnd::kRefused);
+  EXPECT_EQ(header.out, "");
+  EXPECT_EQ(header.result.reason,
+            "line 1 is not UTF-8: its byte 11 is 0xB5, in 'ID,Kappa (\\xb5),tempt'; its bytes fit Windows-1252 (a "
+            "spreadsheet's CSV on Windows in Western Europe or America), where 0xB5 is '\xC2\xB5': save the file as CSV "
+            "UTF-8, or convert it, for example with iconv -f WINDOWS-1252 -t UTF-8");
+  const EngineRun found = RunEngine("\xEF\xBB\xBFkappa,tempt,\x81\nA,2,10\n");  // found, then not answered
+  EXPECT_EQ(found.result.end, CsvEngineEnd::kNotUtf8);
+  EXPECT_EQ(found.out, "");
+  EXPECT_EQ(found.result.lines, 0);
+  EXPECT_NE(found.result.reason.find("iconv -f ENCODING -t UTF-8"), std::string::npos) << found.result.reason;
+}
+
+}  // namespace

@@ -78,6 +78,11 @@ TEST(CsvFramer, TheDialectFromSeparatorsOutsideQuotes) {
       {"\n   \n\"k,1\";2\n", CsvDialect::kSemicolon},
       {"sep=\t\na;b,c\n", CsvDialect::kTab},
       {"ab\n", CsvDialect::kComma},
+      {"1|S-001|2.0|10.0|first run, fitted; again\n", CsvDialect::kPipe},  // sqlite3's list mode
+      {"\"a|b\",c\n", CsvDialect::kComma},
+      {"ID,kappa,tempt,unit|x\n", CsvDialect::kComma},
+      {"2,10|5\n", CsvDialect::kComma},
+      {"sep=|\na;b\n", CsvDialect::kPipe},
   };
   for (const Case& c : cases) {
     CsvDialect found = CsvDialect::kDetect;

@@ -93,6 +93,13 @@ TEST(CsvRow, EachRowAnsweredInItsPlaceWithItsReason) {
        "file: save it without formatting (turn off \"Save cell content as shown\") or give the cells a plain number "
        "format; or, if the file's decimal separator is the comma, say so with --decimal comma (this cell is then 1)\n"},
       {Layout(), "2,10", Fails, "", RowOutcome::kFailed, ""},
+      {Layout(';', DecimalMark::kComma), "15.01.2024;2", Sum, "15.01.2024;2;;\n", RowOutcome::kBad,
+       "row 7 (line 9), column 1 (kappa): a date '15.01.2024' (15 January 2024)\n"},
+      {Layout(), "01/02/2024,2", Sum, "01/02/2024,2,,\n", RowOutcome::kBad,
+       "row 7 (line 9), column 1 (kappa): a date '01/02/2024'\n"},  // 1 February or January 2
+      {Layout(), "'2,10", Sum, "'2,10,,\n", RowOutcome::kBad,
+       "row 7 (line 9), column 1 (kappa): a number kept as text (leading ') ''2'; write the number without the "
+       "apostrophe (in the sheet: a number format)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -120,6 +127,24 @@ TEST(CsvRow, TooLongRowsAndRowsOfABlockThatLacksAColumn) {
   EXPECT_EQ(AnswerRow(block, {FramedKind::kRow, ",", 6, 6}, Sum, nullptr, &out, &message), RowOutcome::kBlank);
   EXPECT_EQ(out, "3,7,,\n,,,\n");
   EXPECT_EQ(message, "");
+}
+
+// --missing: the t50 of every row with cells and no answer, quoted where the
+// dialect needs it; a row of empty cells and a blank line stay as they were.
+TEST(CsvRow, TheMissingTextWhereARowHasNoAnswer) {
+  RowLayout l = Layout();
+  l.missing = "NaN";
+  std::string out;
+  for (const char* row : {"2,ten", "", " , ", "2,10"}) AnswerRow(l, {FramedKind::kRow, row, 2, 2}, Sum, nullptr, &out, nullptr);
+  AnswerRow(l, {FramedKind::kTooLong, "xx", 3, 3}, Sum, nullptr, &out, nullptr);
+  AnswerNotData(l, "1/h,h", true, &out);
+  AnswerNotData(l, "Title", false, &out);
+  EXPECT_EQ(out, "2,ten,,NaN\n\n , ,,\n2,10,,12\n,,,NaN\n1/h,h,,NaN\nTitle,,,\n");
+  l.missing = "n,a";
+  l.kindColumn = true;
+  out.clear();
+  AnswerRow(l, {FramedKind::kRow, "2,ten", 2, 2}, Sum, nullptr, &out, nullptr);
+  EXPECT_EQ(out, "2,ten,,\"n,a\",\n");
 }
 
 }  // namespace

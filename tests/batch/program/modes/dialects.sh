@@ -22,10 +22,10 @@ expect_in err "decimal points in some cells and decimal commas in others"
 expect_in err "--decimal comma or --decimal point"
 run 2 --dialect semicolon --csv "$dialects/comma_lf.csv"  # forced: one field per row
 expect_out ""
-expect_in err "in the semicolon dialect, column 2 (for tempt) is past the first row's 1 column; the first row: 1 'kappa,tempt'"
+expect_in err "in the semicolon dialect, the first row is one field, with ',' in it: 'kappa,tempt'; if ',' separates the fields, say so with --dialect comma"
 run 0 --dialect comma --csv "$dialects/comma_cr.csv"
 cmp -s "$work/out" "$dialects/comma_cr.expected" || fail "--dialect comma: not the expected answers"
 run 2 --dialect colon --csv "$dialects/comma_lf.csv"
-expect_in err "--dialect is comma, semicolon or tab"
+expect_in err "--dialect is comma, semicolon, tab or pipe"
 
 checks_verdict "dialects as expected"
