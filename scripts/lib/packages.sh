@@ -8,10 +8,10 @@ KQA_BUILD_PACKAGES=(cmake make g++ git libgtest-dev googletest g++-mingw-w64-i68
 # clang's sanitizer runtime follows the default clang.
 KQA_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # LibreOffice's Python bridge drives Calc in the tests of the workbook and the extension.
-# R, pandas, Gnumeric and Miller read back the batch's answers to the tables
-# they wrote; locales has the sources of the German locale Gnumeric runs in;
-# so do SQLite's shell, csvkit, Octave and numpy. lintian judges the batch
-# program's Debian package; debootstrap makes the fresh roots it is installed in.
+# R, pandas, Gnumeric, Miller, SQLite's shell, csvkit, Octave and numpy read
+# back the batch's answers to the tables they wrote; locales has the sources
+# of the German locale Gnumeric runs in. lintian judges the batch program's
+# Debian package; debootstrap makes the fresh roots it is installed in.
 KQA_TEST_PACKAGES=(valgrind shellcheck python3 libreoffice-calc-nogui python3-uno
   r-base-core python3-pandas gnumeric miller locales sqlite3 csvkit octave python3-numpy
   lintian debootstrap)
