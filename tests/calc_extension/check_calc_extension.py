@@ -14,8 +14,8 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
         descriptions: the registration's names, the extension's own help
         (TEXTS.json, from registration_texts); the version and description
         that unopkg list shows, as the .oxt holds them; a sheet saved in
-        Excel 97's format names the call by the registration's function text
-        (the compatibility name), and read back it computes again.
+        Excel 97's format names the call by the compatibility name, "_xll."
+        and the registration's function text, and read back it computes again.
     check_calc_extension.py removed OXT BITS
         the same version added again fails without --force and goes with
         it; a newer version replaces it; after unopkg remove, LINEXPT50 is
@@ -450,6 +450,8 @@ def inside_texts(work, oxt, texts_file):
 
 
 def check_excel97_name(work, office, name):
+    # The compatibility name, as an .xlsx of Excel spells the call.
+    name = f"_xll.{name}"
     path = os.path.join(work, "saved.xls")
     document = office.new_sheet()
     cell = document.Sheets.getByIndex(0).getCellByPosition(0, 0)
@@ -696,14 +698,19 @@ def inside_workbook(work, oxt, workbook, cases):
 
 
 # What a file stores for the call, read from its bytes: (format, filter,
-# file in the zip or None for a binary file, what it holds).
+# file in the zip or None for a binary file, a pattern of what it holds).
+# An .xlsx holds Excel's form of an add-in's call, _xll.: LibreOffice 7.4
+# writes the name in capitals, later ones as the compatibility name gives it.
 FILE_FORMATS = (
-    ("ods", "calc8", "content.xml", b'table:formula="of:=_XLL.LINEXPT50(2;10)"'),
+    ("ods", "calc8", "content.xml", rb'table:formula="of:=_XLL\.LINEXPT50\(2;10\)"'),
     ("xlsx", "Calc Office Open XML", "xl/worksheets/sheet1.xml",
-     b">_XLL.LINEXPT50(2,10)</f>"),
-    ("xls", "MS Excel 97", None, b"LinExpT50"),
+     rb">(?:_XLL\.LINEXPT50|_xll\.LinExpT50)\(2,10\)</f>"),
+    ("xls", "MS Excel 97", None, rb"_xll\.LinExpT50"),
 )
-# What each shows read back without the extension, recalculated hard.
+# The spellings of the call in an .xlsx: as LibreOffice 7.4 and Excel write
+# it, each binds; as LibreOffice 25.2 wrote it with the extension's version
+# 1.0.0.1, without the _xll., it binds nowhere.
+XLSX_SPELLINGS = (("_XLL.LINEXPT50", True), ("_xll.LinExpT50", True), ("LinExpT50", False))
 WITHOUT_EXTENSION = {"ods": "#NAME?", "xlsx": "#NAME?", "xls": "#ADDIN?"}
 
 
@@ -729,6 +736,22 @@ def read_back(office, path):
         document.close(True)
 
 
+def respelled(xlsx, spelling):
+    """A copy of XLSX whose call is spelled SPELLING, its stored result
+    replaced, so that only a recalculation shows the result."""
+    path = xlsx.replace(".xlsx", f"-{spelling}.xlsx")
+    with zipfile.ZipFile(xlsx) as source, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
+        for entry in source.infolist():
+            data = source.read(entry)
+            if entry.filename == "xl/worksheets/sheet1.xml":
+                data, calls = re.subn(rb">[^<>]*\(2,10\)</f><v>[^<]*</v>",
+                                      b">" + spelling.encode() + b"(2,10)</f><v>1</v>", data)
+                if calls != 1:
+                    raise RuntimeError(f"{xlsx} holds {calls} calls of (2,10)")
+            target.writestr(entry, data)
+    return path
+
+
 def inside_files(work, oxt, expected):
     install(work, oxt)
     office = calc_office.Office(work, "profile")
@@ -742,13 +765,23 @@ def inside_files(work, oxt, expected):
             else:
                 with open(path, "rb") as f:
                     data = f.read()
-            if stored not in data:
-                fail(f"the .{extension} file does not hold {stored!r}")
+            found = re.search(stored, data)
+            if not found:
+                fail(f"the .{extension} file does not hold {stored!r}, but "
+                     f"{re.findall(rb'[_A-Za-z.]*(?i:linexpt50)[^<]{0,12}', data)}")
             saved[extension] = path
             _, (formula, shown, value) = read_back(office, path)
             if bits(value) != bits(expected) or shown.startswith(("#", "Err")):
                 fail(f".{extension} read back with the extension: {formula} shows {shown!r}")
-            print(f".{extension}: stores {stored.decode()}; with the extension reads {formula}, shows {shown}")
+            print(f".{extension}: stores {found.group().decode() if found else '?'}; with the extension "
+                  f"reads {formula}, shows {shown}")
+        for spelling, binds in XLSX_SPELLINGS:
+            path = respelled(saved["xlsx"], spelling)
+            _, (formula, shown, value) = read_back(office, path)
+            if binds != (bits(value) == bits(expected) and not shown.startswith(("#", "Err"))):
+                fail(f"an .xlsx holding {spelling}(2,10), read back with the extension: {formula} shows "
+                     f"{shown!r}; docs/libreoffice.md says it {'binds' if binds else 'does not bind'}")
+            print(f".xlsx holding {spelling}(2,10): reads {formula}, shows {shown}")
     finally:
         office.close()
     calc_office.set_up_profile(work, "bare")
