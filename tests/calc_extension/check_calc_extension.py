@@ -7,8 +7,11 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
         value, after a hard recalculation too, and in one array formula over
         all rows, bit for bit the native build's LinExpT50 (BITS:
         linexp_t50_bits); what Calc makes of an infinite result and of
-        arguments that are no numbers; ranges in SUMPRODUCT and other
-        functions that take arrays, in plain cells: a result for every row.
+        arguments that are no numbers; ranges in every form of the guide's
+        table (a plain cell in and below them, filled down, whole columns,
+        array formulas, SUMPRODUCT and others around it), over numbers and
+        over texts, errors and empty cells, cell by cell against POWER in
+        the same sheet: each cell its own row's result, or an error.
     check_calc_extension.py texts OXT TEXTS.json
         the function wizard's texts, read back from Calc's function
         descriptions: the registration's names, the extension's own help
@@ -23,8 +26,9 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
     check_calc_extension.py files OXT BITS
         =LINEXPT50(2;10) saved by Calc with the extension as .ods, .xlsx and
         .xls: the name each file stores, what each shows read back with the
-        extension and without it, as opened and recalculated; an .xls saved
-        by a Calc without the extension, read back with it.
+        extension and without it, as opened and recalculated; an .xlsx with
+        the call as each LibreOffice and Excel spell it, read back; an .xls
+        saved by a Calc without the extension, read back with it.
     check_calc_extension.py library OXT GUIDE.md
         the component's library carries no run path, and needs no newer
         glibc than GUIDE.md states ("glibc 2.NN").
@@ -161,8 +165,8 @@ def check_results_column(sheet, pairs, expected, when, array=False):
     """Column C against the native results: the same bits for a finite one,
     #NUM! for an infinite one or a NaN (Calc turns a result that is no
     finite number into that error). In an array formula, a NaN or an
-    infinity in a cell is #NUM! before the call, as for POWER: Calc's arrays
-    hold no such numbers."""
+    infinity in a cell is #NUM! before the call: Calc's arrays hold no such
+    numbers."""
     values = sheet.getCellRangeByPosition(2, 0, 2, len(pairs) - 1).getDataArray()
     wrong = 0
     for row, ((kappa, tempt), want, (got,)) in enumerate(zip(pairs, expected, values)):
