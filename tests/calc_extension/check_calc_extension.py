@@ -265,17 +265,22 @@ FORM_SHEETS = {
             ((None, 0.0), (10.0, 10.0)), ((2.0, 2.0), (None, 0.0)), ((2.0, 2.0), (("formula", "=NA()"), NA)),
             ((("formula", "=TRUE()"), 1.0), (10.0, 10.0)), ((("text", "1e1"), 10.0), (3.0, 3.0))],
 }
-# The rows the forms are placed in: the data's, and three below them.
+# The rows the forms are placed in: the data's, and three empty ones below.
 FORM_ROWS = 12
+EMPTY_ROW = ((None, 0.0), (None, 0.0))
 # Beside the data: P holds 101 + the row's index and Q 1, so that POWER over
 # them names the row a form picks; T holds =LINEXPT50(Ar;Br) of each row.
 ROW_ID, ONE, OWN = 15, 16, 19
 FIRST_FORM_COLUMN = 21
 
 
+def form_rows(rows):
+    return rows + [EMPTY_ROW] * (FORM_ROWS - len(rows))
+
+
 def form_pairs():
     """The pairs, as POWER reads them, of rows whose both cells are numbers."""
-    return [(k[1], t[1]) for rows in FORM_SHEETS.values() for k, t in rows
+    return [(k[1], t[1]) for rows in FORM_SHEETS.values() for k, t in form_rows(rows)
             if isinstance(k[1], float) and isinstance(t[1], float)]
 
 
@@ -345,6 +350,7 @@ def check_forms(office, native):
     error exactly where LINEXPT50 is."""
     native = iter(native)
     for sheet_name, rows in FORM_SHEETS.items():
+        rows = form_rows(rows)
         document = office.new_sheet()
         sheet = document.Sheets.getByIndex(0)
         for r, ((kappa, _), (tempt, _)) in enumerate(rows):
@@ -377,7 +383,7 @@ def check_forms(office, native):
         # Each row's own result, and POWER's reading of its cells.
         own = []
         for r in range(FORM_ROWS):
-            (kappa, kappa_read), (tempt, tempt_read) = rows[r] if r < len(rows) else ((None, 0.0), (None, 0.0))
+            (kappa, kappa_read), (tempt, tempt_read) = rows[r]
             got = cell_result(sheet.getCellByPosition(OWN, r))
             read = (cell_result(sheet.getCellByPosition(OWN + 1, r)),
                     cell_result(sheet.getCellByPosition(OWN + 1, r + FORM_ROWS)))
@@ -386,32 +392,33 @@ def check_forms(office, native):
                      f"expects {kappa_read!r}; {tempt_read!r}")
             if isinstance(kappa_read, tuple) or isinstance(tempt_read, tuple):
                 want = kappa_read if isinstance(kappa_read, tuple) else tempt_read
-            elif r < len(rows):
+            else:
                 want = next(native)
                 want = want if math.isfinite(want) else ("error", ERR_NUM)
-            else:
-                want = None  # below the data: LINEXPT50(0;0), as checked elsewhere
-            if want is not None and not same_result(got, want):
+            if not same_result(got, want):
                 fail(f"{sheet_name}, row {r + 1}: ={FUNCTION}(A{r + 1};B{r + 1}) with {kappa!r}; {tempt!r} "
                      f"gives {show(got)}, not {show(want)} (POWER reads them as {read})")
             own.append(got)
 
         right = 0
         for name, formula, kind, column, r in placed:
-            got, named, power, over_own = (cell_result(sheet.getCellByPosition(column + k, r)) for k in range(4))
-            if kind == "one":
-                # Where POWER names no row, an error; Calc's own code for it
-                # can differ (#N/A past a short range for POWER, #VALUE! for
-                # an add-in).
-                want = None if isinstance(named, tuple) else own[int(named) - 101]
-            else:
-                want = over_own if not isinstance(power, tuple) else None
+            got, named, power, over_own = (cell_result(sheet.getCellByPosition(column + k, r))
+                                           for k in range(4))
             where = f"{sheet_name}: {name}, {formula} in row {r + 1}"
+            if kind == "one" and not isinstance(named, tuple):
+                want, whose = own[int(named) - 101], f" (the result of row {int(named) - 100})"
+            elif kind == "sum" and not isinstance(power, tuple):
+                want, whose = over_own, " (the same form over the filled-down column)"
+            else:
+                # An error; Calc's own code for it can differ (#N/A past a
+                # short range for POWER, #VALUE! for an add-in).
+                want, whose = None, ""
             if isinstance(power, tuple) != isinstance(got, tuple):
                 fail(f"{where} gives {show(got)}, POWER there {show(power)}")
+            elif want is None and not isinstance(got, tuple):
+                fail(f"{where} gives {show(got)}, where POWER names no row")
             elif want is not None and not same_result(got, want):
-                fail(f"{where} gives {show(got)}, not {show(want)}"
-                     + (f" (the result of row {int(named) - 100})" if kind == "one" and not isinstance(named, tuple) else ""))
+                fail(f"{where} gives {show(got)}, not {show(want)}{whose}")
             else:
                 right += 1
         print(f"forms, {sheet_name}: {right} of {len(placed)} placings as POWER reads the cells "
