@@ -309,9 +309,8 @@ FORMS = [
 ]
 
 
-def form_call(function, span, kappa, tempt):
-    kspan, tspan = span if isinstance(span, tuple) else (span, span)
-    return f"{function}({kspan.format(c=kappa)};{tspan.format(c=tempt)})"
+def form_call(function, spans, kappa, tempt):
+    return f"{function}({spans[0].format(c=kappa)};{spans[1].format(c=tempt)})"
 
 
 def put_cell(cell, content):
@@ -365,10 +364,11 @@ def check_forms(office, native):
         placed = []
         for i, (name, outer, span, kind, array, plain_rows, id_outer) in enumerate(FORMS):
             column = FIRST_FORM_COLUMN + 4 * i
-            formulas = (outer.format(form_call(FUNCTION, span, "A", "B")),
-                        (id_outer or outer).format(form_call("POWER", span, "P", "Q")),
-                        (id_outer or outer).format(form_call("POWER", span, "A", "B")),
-                        outer.format(span[0].format(c="T") if isinstance(span, tuple) else span.format(c="T")))
+            spans = span if isinstance(span, tuple) else (span, span)
+            formulas = (outer.format(form_call(FUNCTION, spans, "A", "B")),
+                        (id_outer or outer).format(form_call("POWER", spans, "P", "Q")),
+                        (id_outer or outer).format(form_call("POWER", spans, "A", "B")),
+                        outer.format(spans[0].format(c="T")))
             for offset, formula in enumerate(formulas):
                 if array:
                     sheet.getCellRangeByPosition(column + offset, array[0], column + offset,
