@@ -5,8 +5,9 @@
 // as the service name and the method, "_xll.linExpT50" in capitals: Excel's
 // spelling of an add-in's call in an .xlsx, so Calc binds the calls that
 // Excel stored.
-// The compatibility name is the function's name in Excel 97 files (.xls).
-#include <com/sun/star/lang/IllegalArgumentException.hpp>
+// The compatibility name is what Calc writes for the call in Excel's files:
+// LibreOffice 7.4 in an .xls only, later ones in an .xlsx too, so it is
+// Excel's .xlsx form, _xll.LinExpT50, which every version binds.
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/lang/XServiceName.hpp>
 #include <com/sun/star/sheet/XAddIn.hpp>
@@ -48,52 +49,13 @@ Sequence<OUString> ServiceNames() {
 
 bool IsOurFunction(const OUString& programmatic) { return programmatic.equalsAscii(kMethodName); }
 
-using Table = Sequence<Sequence<double>>;
-
-bool IsSingle(const Table& table) { return table.getLength() == 1 && table[0].getLength() == 1; }
-
-bool SameShape(const Table& a, const Table& b) {
-  if (a.getLength() != b.getLength()) return false;
-  for (sal_Int32 row = 0; row < a.getLength(); ++row)
-    if (a[row].getLength() != b[row].getLength()) return false;
-  return true;
-}
-
-// Two single values give a number, as a built-in function gives one; a range
-// and a single value give a result for each cell of the range; two ranges a
-// result for each pair of cells, which needs ranges of one shape: pairing
-// cells of ranges of different shapes would be a guess.
-css::uno::Any LinExpT50Table(const Table& kappa, const Table& tempt) {
-  const bool singleKappa = IsSingle(kappa), singleTempt = IsSingle(tempt);
-  if (singleKappa && singleTempt) return css::uno::Any(LinExpT50(kappa[0][0], tempt[0][0]));
-  if (!singleKappa && !singleTempt && !SameShape(kappa, tempt))
-    throw css::lang::IllegalArgumentException(
-        Ascii("LINEXPT50: the ranges of kappa and tempt differ in shape; give ranges of the same "
-              "rows and columns, or a single value for one of them"),
-        Reference<css::uno::XInterface>(), 1);
-  const Table& shape = singleKappa ? tempt : kappa;
-  Table results(shape.getLength());
-  Sequence<double>* resultRows = results.getArray();
-  for (sal_Int32 row = 0; row < shape.getLength(); ++row) {
-    const sal_Int32 columns = shape[row].getLength();
-    resultRows[row].realloc(columns);
-    double* result = resultRows[row].getArray();
-    for (sal_Int32 column = 0; column < columns; ++column)
-      result[column] = LinExpT50(singleKappa ? kappa[0][0] : kappa[row][column],
-                                 singleTempt ? tempt[0][0] : tempt[row][column]);
-  }
-  return css::uno::Any(results);
-}
-
 class LinExpAddIn
     : public cppu::WeakImplHelper5<org::kqa::tessarolind::XLinExpT50, css::sheet::XAddIn,
                                   css::sheet::XCompatibilityNames, css::lang::XServiceName,
                                   css::lang::XServiceInfo> {
  public:
   // XLinExpT50: the worksheet function.
-  css::uno::Any SAL_CALL linExpT50(const Table& kappa, const Table& tempt) override {
-    return LinExpT50Table(kappa, tempt);
-  }
+  double SAL_CALL linExpT50(double kappa, double tempt) override { return LinExpT50(kappa, tempt); }
 
   // XAddIn: the function's names, in every language those of the
   // registration, and the wizard's help.
@@ -127,11 +89,11 @@ class LinExpAddIn
   void SAL_CALL setLocale(const css::lang::Locale& locale) override { locale_ = locale; }
   css::lang::Locale SAL_CALL getLocale() override { return locale_; }
 
-  // XCompatibilityNames: the name in Excel 97 files.
+  // XCompatibilityNames: the name in Excel's files, looked up for English.
   Sequence<css::sheet::LocalizedName> SAL_CALL getCompatibilityNames(const OUString& programmatic) override {
     if (!IsOurFunction(programmatic)) return {};
     const css::lang::Locale english(Ascii("en"), Ascii("US"), OUString());
-    const css::sheet::LocalizedName excel(english, Ascii(kFunctionName));
+    const css::sheet::LocalizedName excel(english, Ascii(KQA_ADDIN_SERVICE ".") + Ascii(kFunctionName));
     return Sequence<css::sheet::LocalizedName>(&excel, 1);
   }
 

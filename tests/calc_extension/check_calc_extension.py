@@ -7,15 +7,18 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
         value, after a hard recalculation too, and in one array formula over
         all rows, bit for bit the native build's LinExpT50 (BITS:
         linexp_t50_bits); what Calc makes of an infinite result and of
-        arguments that are no numbers; ranges in SUMPRODUCT and other
-        functions that take arrays, in plain cells: a result for every row.
+        arguments that are no numbers; ranges in every form of the guide's
+        table (a plain cell in and below them, filled down, whole columns,
+        array formulas, SUMPRODUCT and others around it), over numbers and
+        over texts, errors and empty cells, cell by cell against POWER in
+        the same sheet: each cell its own row's result, or an error.
     check_calc_extension.py texts OXT TEXTS.json
         the function wizard's texts, read back from Calc's function
         descriptions: the registration's names, the extension's own help
         (TEXTS.json, from registration_texts); the version and description
         that unopkg list shows, as the .oxt holds them; a sheet saved in
-        Excel 97's format names the call by the registration's function text
-        (the compatibility name), and read back it computes again.
+        Excel 97's format names the call by the compatibility name, "_xll."
+        and the registration's function text, and read back it computes again.
     check_calc_extension.py removed OXT BITS
         the same version added again fails without --force and goes with
         it; a newer version replaces it; after unopkg remove, LINEXPT50 is
@@ -23,8 +26,9 @@ throw-away profile, used in headless Calc through the UNO bridge, removed.
     check_calc_extension.py files OXT BITS
         =LINEXPT50(2;10) saved by Calc with the extension as .ods, .xlsx and
         .xls: the name each file stores, what each shows read back with the
-        extension and without it, as opened and recalculated; an .xls saved
-        by a Calc without the extension, read back with it.
+        extension and without it, as opened and recalculated; an .xlsx with
+        the call as each LibreOffice and Excel spell it, read back; an .xls
+        saved by a Calc without the extension, read back with it.
     check_calc_extension.py library OXT GUIDE.md
         the component's library carries no run path, and needs no newer
         glibc than GUIDE.md states ("glibc 2.NN").
@@ -157,16 +161,20 @@ def fill(sheet, pairs, formulas):
     sheet.getCellRangeByPosition(2, 0, 2, last).setFormulaArray(tuple((f,) for f in formulas))
 
 
-def check_results_column(sheet, pairs, expected, when):
+def check_results_column(sheet, pairs, expected, when, array=False):
     """Column C against the native results: the same bits for a finite one,
     #NUM! for an infinite one or a NaN (Calc turns a result that is no
-    finite number into that error)."""
+    finite number into that error). In an array formula, a NaN or an
+    infinity in a cell is #NUM! before the call: Calc's arrays hold no such
+    numbers."""
     values = sheet.getCellRangeByPosition(2, 0, 2, len(pairs) - 1).getDataArray()
     wrong = 0
     for row, ((kappa, tempt), want, (got,)) in enumerate(zip(pairs, expected, values)):
         cell = sheet.getCellByPosition(2, row)
         error = cell.getError()
-        if math.isfinite(want):
+        if array and not (math.isfinite(kappa) and math.isfinite(tempt)):
+            ok = error == ERR_NUM
+        elif math.isfinite(want):
             ok = error == 0 and isinstance(got, float) and bits(got) == bits(want)
         else:
             ok = error == ERR_NUM
@@ -185,6 +193,10 @@ def inside_results(work, oxt, pairs_file, expected_file):
         pairs = [tuple(from_bits(int(h, 16)) for h in line.split()) for line in f]
     with open(expected_file) as f:
         expected = [from_bits(int(line, 16)) for line in f]
+    # The forms' pairs come last.
+    forms = len(form_pairs())
+    pairs, forms_expected = pairs[:-forms], expected[-forms:]
+    expected = expected[:-forms]
     install(work, oxt)
     office = calc_office.Office(work, "profile")
     try:
@@ -199,13 +211,11 @@ def inside_results(work, oxt, pairs_file, expected_file):
         # The same rows in one array formula: each cell its row's result.
         sheet.getCellRangeByPosition(2, 0, 2, len(pairs) - 1).setArrayFormula(
             f"={FUNCTION}(A1:A{len(pairs)};B1:B{len(pairs)})")
-        right_array = check_results_column(sheet, pairs, expected, "in one array formula")
+        right_array = check_results_column(sheet, pairs, expected, "in one array formula", array=True)
         print(f"{right_array} of {len(pairs)} results the native bits in one array formula")
         check_arguments(document.Sheets.getByIndex(0))
         document.close(True)
-        document = office.new_sheet()
-        check_arrays(document.Sheets.getByIndex(0), document)
-        document.close(True)
+        check_forms(office, forms_expected)
     finally:
         office.close()
 
@@ -237,82 +247,183 @@ def check_arguments(sheet):
                 fail(f"{formula} is {cell.getValue()!r}, {same_as} {other.getValue()!r}")
 
 
-# Rows 1 to 3 of kappa and tempt for the array cases; LINEXPT50 of each row
-# filled down in column C, its sum in C4.
-ARRAY_ROWS = ((2.0, 10.0), (0.5, 3.0), (-1.5, 0.25))
-ERR_ILLEGAL_ARGUMENT, ERR_PARAMETER_LIST = 502, 504
+# The sheets of the forms' check: kappa and tempt in A and B, rows 1 to 9,
+# as a cell holds them (a number, ("text", TEXT), ("formula", FORMULA) or
+# None for an empty cell) and as POWER reads them (a number, or the error
+# code). Plain numbers in one, in the other what a range picks up: numbers
+# as text, a text that is no number, errors, empty cells, TRUE. (Pairs on
+# which POWER itself fails, as a negative number to a fraction, are left
+# out: POWER stands for how Calc reads the cells.)
+ERR_NA = 32767
+VALUE, DIV0, NA = ("error", ERR_VALUE), ("error", ERR_DIV0), ("error", ERR_NA)
+FORM_SHEETS = {
+    "numbers": [((2.0, 2.0), (10.0, 10.0)), ((0.5, 0.5), (3.0, 3.0)), ((-1.5, -1.5), (2.0, 2.0)),
+                ((1500.0, 1500.0), (7.5, 7.5)), ((5.0, 5.0), (-2.0, -2.0)), ((0.0, 0.0), (1.0, 1.0)),
+                ((1.0, 1.0), (1e300, 1e300)), ((3.0, 3.0), (0.001, 0.001)), ((1200.0, 1200.0), (1.0, 1.0))],
+    "odd": [((("text", "2"), 2.0), (10.0, 10.0)), ((0.5, 0.5), (("text", "3"), 3.0)),
+            ((("text", "abc"), VALUE), (1.0, 1.0)), ((("formula", "=1/0"), DIV0), (1.0, 1.0)),
+            ((None, 0.0), (10.0, 10.0)), ((2.0, 2.0), (None, 0.0)), ((2.0, 2.0), (("formula", "=NA()"), NA)),
+            ((("formula", "=TRUE()"), 1.0), (10.0, 10.0)), ((("text", "1e1"), 10.0), (3.0, 3.0))],
+}
+# The rows the forms are placed in: the data's, and three empty ones below.
+FORM_ROWS = 12
+EMPTY_ROW = ((None, 0.0), (None, 0.0))
+# Beside the data: P holds 101 + the row's index and Q 1, so that POWER over
+# them names the row a form picks; T holds =LINEXPT50(Ar;Br) of each row.
+ROW_ID, ONE, OWN = 15, 16, 19
+FIRST_FORM_COLUMN = 21
 
 
-def check_arrays(sheet, document):
-    """Ranges as arguments. Where Calc's functions take arrays (SUMPRODUCT,
-    SUM, MAX, ...) each cell of the ranges gives a result, in any row of a
-    plain cell: never the one row that implicit intersection would pick.
-    Shapes that do not pair up, and errors in a range, are errors. The
-    limits that Calc sets and docs/libreoffice.md states: a text in a range
-    counts as 0, as Calc hands tables of numbers over; a range in a plain
-    cell shows the first result."""
-    rows = len(ARRAY_ROWS)
-    sheet.getCellRangeByPosition(0, 0, 1, rows - 1).setDataArray(ARRAY_ROWS)
-    for r in range(rows):
-        sheet.getCellByPosition(2, r).setFormula(f"={FUNCTION}(A{r + 1};B{r + 1})")
-        sheet.getCellByPosition(3, r).setFormula(f"={FUNCTION}(A{r + 1};10)")
-    sheet.getCellByPosition(2, rows).setFormula(f"=SUM(C1:C{rows})")
-    sheet.getCellByPosition(3, rows).setFormula(f"=SUM(D1:D{rows})")
-    # Row 10: a text, row 11 an error, row 12 tempt 1E308 (an infinite result).
-    sheet.getCellRangeByName("A10").setString("kappa")
-    sheet.getCellRangeByName("B10").setValue(1.0)
-    sheet.getCellRangeByName("A11").setFormula("=1/0")
-    sheet.getCellRangeByName("B11").setValue(1.0)
-    sheet.getCellRangeByName("A12").setValue(1.0)
-    sheet.getCellRangeByName("B12").setValue(1e308)
-    document.calculateAll()
-    each = [sheet.getCellByPosition(2, r).getValue() for r in range(rows)]
-    total = sheet.getCellByPosition(2, rows).getValue()
-    total_tempt_10 = sheet.getCellByPosition(3, rows).getValue()
-    ranges = f"A1:A{rows};B1:B{rows}"
-    # (formula, the value it must give or None, the error it must give)
-    cases = [
-        (f"=SUMPRODUCT({FUNCTION}({ranges}))", total, 0),
-        (f"=SUMPRODUCT({FUNCTION}({ranges})*1)", total, 0),
-        (f"=SUMPRODUCT({FUNCTION}(A1:A{rows};10))", total_tempt_10, 0),
-        (f"=SUMPRODUCT({FUNCTION}({{2;0.5;-1.5}};{{10;3;0.25}}))", total, 0),
-        (f"=SUM({FUNCTION}({ranges}))", total, 0),
-        (f"=MAX({FUNCTION}({ranges}))", max(each), 0),
-        (f"=MIN({FUNCTION}({ranges}))", min(each), 0),
-        (f"=INDEX({FUNCTION}({ranges});2;1)", each[1], 0),
-        (f"=SUMPRODUCT({FUNCTION}(A1:A2;B1:B{rows}))", None, ERR_ILLEGAL_ARGUMENT),
-        (f"=SUMPRODUCT({FUNCTION}(A1:B1;A1:A2))", None, ERR_ILLEGAL_ARGUMENT),
-        ("=SUMPRODUCT(LINEXPT50(A11:A11;B11:B11))", None, ERR_PARAMETER_LIST),
-        ("=SUMPRODUCT(LINEXPT50(A12:A12;B12:B12))", None, ERR_NUM),
-        # Limits: a text counts as 0; a range in a plain cell shows its first result.
-        ("=SUMPRODUCT(LINEXPT50(A10:A10;B10:B10))", "=LINEXPT50(0;1)", 0),
-        (f"={FUNCTION}({ranges})", each[0], 0),
-    ]
-    # Every case in a row of the data and in a row below it, a column each:
-    # implicit intersection would give another row's result, or #VALUE!, there.
-    placed = []
-    for i, (formula, want, error) in enumerate(cases):
-        for row in (i % rows, 20):
-            cell = sheet.getCellByPosition(5 + i, row)
-            cell.setFormula(formula)
-            placed.append((cell, formula, want, error, i))
-        if isinstance(want, str):
-            sheet.getCellByPosition(5 + i, 30).setFormula(want)
-    document.calculateAll()
-    right = 0
-    for cell, formula, want, error, i in placed:
-        where = f"{formula} in row {cell.getCellAddress().Row + 1}"
-        if cell.getError() != error:
-            fail(f"{where} gives error {cell.getError()} ({cell.getString()}), not {error}")
-            continue
-        if isinstance(want, str):
-            want = sheet.getCellByPosition(5 + i, 30).getValue()
-        if error == 0 and bits(cell.getValue()) != bits(want):
-            fail(f"{where} is {cell.getValue()!r}, not {want!r}")
-            continue
-        right += 1
-    print(f"arrays: {right} of {len(placed)} placings right; SUMPRODUCT of rows 1 to {rows} is "
-          f"{total!r}, as SUM of the filled-down column")
+def form_rows(rows):
+    return rows + [EMPTY_ROW] * (FORM_ROWS - len(rows))
+
+
+def form_pairs():
+    """The pairs, as POWER reads them, of rows whose both cells are numbers."""
+    return [(k[1], t[1]) for rows in FORM_SHEETS.values() for k, t in form_rows(rows)
+            if isinstance(k[1], float) and isinstance(t[1], float)]
+
+
+# The forms: (name, formula around the call, the call's ranges for a column
+# letter, "one" for a form that takes one row's result, "sum" for one that
+# takes all, array: None for plain cells or the rows of one array formula,
+# the rows a plain form is placed in, the form around POWER's call that names
+# the row Calc picks (when it is not the same)).
+ALL_ROWS = tuple(range(FORM_ROWS))
+FORMS = [
+    ("a plain cell given ranges", "={}", "{c}1:{c}9", "one", None, (1, 4, 11), None),
+    ("$-ranges filled down", "={}", "${c}$1:${c}$9", "one", None, ALL_ROWS, None),
+    ("whole columns filled down", "={}", "{c}:{c}", "one", None, ALL_ROWS, None),
+    ("an array formula", "={}", "{c}1:{c}9", "one", ALL_ROWS, (), None),
+    ("an array formula of ranges of two shapes", "={}", ("{c}1:{c}2", "{c}1:{c}3"), "one", (0, 1, 2, 3), (),
+     None),
+    ("SUMPRODUCT as an array formula", "=SUMPRODUCT({})", "{c}1:{c}9", "sum", (1,), (), None),
+    ("SUMPRODUCT as an array formula below the data", "=SUMPRODUCT({})", "{c}1:{c}9", "sum", (11,), (), None),
+    ("SUM as an array formula", "=SUM({})", "${c}$1:${c}$9", "sum", (2,), (), None),
+    ("MAX as an array formula", "=MAX({})", "{c}1:{c}9", "sum", (3,), (), None),
+    ("INDEX as an array formula", "=INDEX({};2;1)", "{c}1:{c}9", "sum", (4,), (), None),
+    ("SUM in a plain cell", "=SUM({})", "{c}1:{c}9", "one", None, (1, 11), None),
+    # The limit: Calc reads an add-in's numbers in a plain cell by implicit
+    # intersection even inside SUMPRODUCT, as for its own add-ins (QUOTIENT).
+    ("SUMPRODUCT in a plain cell", "=SUMPRODUCT({})", "{c}1:{c}9", "one", None, (1, 11), "={}"),
+]
+
+
+def form_call(function, spans, kappa, tempt):
+    return f"{function}({spans[0].format(c=kappa)};{spans[1].format(c=tempt)})"
+
+
+def put_cell(cell, content):
+    if content is None:
+        return
+    if isinstance(content, float):
+        cell.setValue(content)
+    elif content[0] == "text":
+        cell.setString(content[1])
+    else:
+        cell.setFormula(content[1])
+
+
+def cell_result(cell):
+    """A cell's number, or ("error", code)."""
+    error = cell.getError()
+    return ("error", error) if error else cell.getValue()
+
+
+def same_result(got, want):
+    if isinstance(got, float) and isinstance(want, float):
+        return bits(got) == bits(want)
+    return got == want
+
+
+def show(result):
+    return f"error {result[1]}" if isinstance(result, tuple) else repr(result)
+
+
+def check_forms(office, native):
+    """Every form of the table, cell by cell against POWER in the same sheet:
+    where POWER's twin over P and Q names a row, LINEXPT50 gives that row's
+    own result (T, itself checked against the native bits of the pair as
+    POWER reads it), where it gives an error, the same error; a form over all
+    rows gives what the same form gives over T. POWER over A and B is an
+    error exactly where LINEXPT50 is."""
+    native = iter(native)
+    for sheet_name, rows in FORM_SHEETS.items():
+        rows = form_rows(rows)
+        document = office.new_sheet()
+        sheet = document.Sheets.getByIndex(0)
+        for r, ((kappa, _), (tempt, _)) in enumerate(rows):
+            put_cell(sheet.getCellByPosition(0, r), kappa)
+            put_cell(sheet.getCellByPosition(1, r), tempt)
+        for r in range(FORM_ROWS):
+            sheet.getCellByPosition(ROW_ID, r).setValue(101 + r)
+            sheet.getCellByPosition(ONE, r).setValue(1)
+            sheet.getCellByPosition(OWN, r).setFormula(f"={FUNCTION}(A{r + 1};B{r + 1})")
+            sheet.getCellByPosition(OWN + 1, r).setFormula(f"=POWER(A{r + 1};1)")
+            sheet.getCellByPosition(OWN + 1, r + FORM_ROWS).setFormula(f"=POWER(B{r + 1};1)")
+        placed = []
+        for i, (name, outer, span, kind, array, plain_rows, id_outer) in enumerate(FORMS):
+            column = FIRST_FORM_COLUMN + 4 * i
+            spans = span if isinstance(span, tuple) else (span, span)
+            formulas = (outer.format(form_call(FUNCTION, spans, "A", "B")),
+                        (id_outer or outer).format(form_call("POWER", spans, "P", "Q")),
+                        (id_outer or outer).format(form_call("POWER", spans, "A", "B")),
+                        outer.format(spans[0].format(c="T")))
+            for offset, formula in enumerate(formulas):
+                if array:
+                    sheet.getCellRangeByPosition(column + offset, array[0], column + offset,
+                                                 array[-1]).setArrayFormula(formula)
+                else:
+                    for r in plain_rows:
+                        sheet.getCellByPosition(column + offset, r).setFormula(formula)
+            for r in array or plain_rows:
+                placed.append((name, formulas[0], kind, column, r))
+        document.calculateAll()
+
+        # Each row's own result, and POWER's reading of its cells.
+        own = []
+        for r in range(FORM_ROWS):
+            (kappa, kappa_read), (tempt, tempt_read) = rows[r]
+            got = cell_result(sheet.getCellByPosition(OWN, r))
+            read = (cell_result(sheet.getCellByPosition(OWN + 1, r)),
+                    cell_result(sheet.getCellByPosition(OWN + 1, r + FORM_ROWS)))
+            if not same_result(read[0], kappa_read) or not same_result(read[1], tempt_read):
+                fail(f"{sheet_name}, row {r + 1}: POWER reads {kappa!r}; {tempt!r} as {read}, this test "
+                     f"expects {kappa_read!r}; {tempt_read!r}")
+            if isinstance(kappa_read, tuple) or isinstance(tempt_read, tuple):
+                want = kappa_read if isinstance(kappa_read, tuple) else tempt_read
+            else:
+                want = next(native)
+                want = want if math.isfinite(want) else ("error", ERR_NUM)
+            if not same_result(got, want):
+                fail(f"{sheet_name}, row {r + 1}: ={FUNCTION}(A{r + 1};B{r + 1}) with {kappa!r}; {tempt!r} "
+                     f"gives {show(got)}, not {show(want)} (POWER reads them as {read})")
+            own.append(got)
+
+        right = 0
+        for name, formula, kind, column, r in placed:
+            got, named, power, over_own = (cell_result(sheet.getCellByPosition(column + k, r))
+                                           for k in range(4))
+            where = f"{sheet_name}: {name}, {formula} in row {r + 1}"
+            if kind == "one" and not isinstance(named, tuple):
+                want, whose = own[int(named) - 101], f" (the result of row {int(named) - 100})"
+            elif kind == "sum" and not isinstance(power, tuple):
+                want, whose = over_own, " (the same form over the filled-down column)"
+            else:
+                # An error; Calc's own code for it can differ (#N/A past a
+                # short range for POWER, #VALUE! for an add-in).
+                want, whose = None, ""
+            if isinstance(power, tuple) != isinstance(got, tuple):
+                fail(f"{where} gives {show(got)}, POWER there {show(power)}")
+            elif want is None and not isinstance(got, tuple):
+                fail(f"{where} gives {show(got)}, where POWER names no row")
+            elif want is not None and not same_result(got, want):
+                fail(f"{where} gives {show(got)}, not {show(want)}{whose}")
+            else:
+                right += 1
+        print(f"forms, {sheet_name}: {right} of {len(placed)} placings as POWER reads the cells "
+              f"({len(FORMS)} forms)")
+        document.close(True)
 
 
 def inside_texts(work, oxt, texts_file):
@@ -350,6 +461,8 @@ def inside_texts(work, oxt, texts_file):
 
 
 def check_excel97_name(work, office, name):
+    # The compatibility name, as an .xlsx of Excel spells the call.
+    name = f"_xll.{name}"
     path = os.path.join(work, "saved.xls")
     document = office.new_sheet()
     cell = document.Sheets.getByIndex(0).getCellByPosition(0, 0)
@@ -596,14 +709,19 @@ def inside_workbook(work, oxt, workbook, cases):
 
 
 # What a file stores for the call, read from its bytes: (format, filter,
-# file in the zip or None for a binary file, what it holds).
+# file in the zip or None for a binary file, a pattern of what it holds).
+# An .xlsx holds Excel's form of an add-in's call, _xll.: LibreOffice 7.4
+# writes the name in capitals, later ones as the compatibility name gives it.
 FILE_FORMATS = (
-    ("ods", "calc8", "content.xml", b'table:formula="of:=_XLL.LINEXPT50(2;10)"'),
+    ("ods", "calc8", "content.xml", rb'table:formula="of:=_XLL\.LINEXPT50\(2;10\)"'),
     ("xlsx", "Calc Office Open XML", "xl/worksheets/sheet1.xml",
-     b">_XLL.LINEXPT50(2,10)</f>"),
-    ("xls", "MS Excel 97", None, b"LinExpT50"),
+     rb">(?:_XLL\.LINEXPT50|_xll\.LinExpT50)\(2,10\)</f>"),
+    ("xls", "MS Excel 97", None, rb"_xll\.LinExpT50"),
 )
-# What each shows read back without the extension, recalculated hard.
+# The spellings of the call in an .xlsx: as LibreOffice 7.4 and Excel write
+# it, each binds; as LibreOffice 25.2 wrote it with the extension's version
+# 1.0.0.1, without the _xll., it binds nowhere.
+XLSX_SPELLINGS = (("_XLL.LINEXPT50", True), ("_xll.LinExpT50", True), ("LinExpT50", False))
 WITHOUT_EXTENSION = {"ods": "#NAME?", "xlsx": "#NAME?", "xls": "#ADDIN?"}
 
 
@@ -629,6 +747,22 @@ def read_back(office, path):
         document.close(True)
 
 
+def respelled(xlsx, spelling):
+    """A copy of XLSX whose call is spelled SPELLING, its stored result
+    replaced, so that only a recalculation shows the result."""
+    path = xlsx.replace(".xlsx", f"-{spelling}.xlsx")
+    with zipfile.ZipFile(xlsx) as source, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
+        for entry in source.infolist():
+            data = source.read(entry)
+            if entry.filename == "xl/worksheets/sheet1.xml":
+                data, calls = re.subn(rb">[^<>]*\(2,10\)</f><v>[^<]*</v>",
+                                      b">" + spelling.encode() + b"(2,10)</f><v>1</v>", data)
+                if calls != 1:
+                    raise RuntimeError(f"{xlsx} holds {calls} calls of (2,10)")
+            target.writestr(entry, data)
+    return path
+
+
 def inside_files(work, oxt, expected):
     install(work, oxt)
     office = calc_office.Office(work, "profile")
@@ -642,13 +776,23 @@ def inside_files(work, oxt, expected):
             else:
                 with open(path, "rb") as f:
                     data = f.read()
-            if stored not in data:
-                fail(f"the .{extension} file does not hold {stored!r}")
+            found = re.search(stored, data)
+            if not found:
+                fail(f"the .{extension} file does not hold {stored!r}, but "
+                     f"{re.findall(rb'[_A-Za-z.]*(?i:linexpt50)[^<]{0,12}', data)}")
             saved[extension] = path
             _, (formula, shown, value) = read_back(office, path)
             if bits(value) != bits(expected) or shown.startswith(("#", "Err")):
                 fail(f".{extension} read back with the extension: {formula} shows {shown!r}")
-            print(f".{extension}: stores {stored.decode()}; with the extension reads {formula}, shows {shown}")
+            print(f".{extension}: stores {found.group().decode() if found else '?'}; with the extension "
+                  f"reads {formula}, shows {shown}")
+        for spelling, binds in XLSX_SPELLINGS:
+            path = respelled(saved["xlsx"], spelling)
+            _, (formula, shown, value) = read_back(office, path)
+            if binds != (bits(value) == bits(expected) and not shown.startswith(("#", "Err"))):
+                fail(f"an .xlsx holding {spelling}(2,10), read back with the extension: {formula} shows "
+                     f"{shown!r}; docs/libreoffice.md says it {'binds' if binds else 'does not bind'}")
+            print(f".xlsx holding {spelling}(2,10): reads {formula}, shows {shown}")
     finally:
         office.close()
     calc_office.set_up_profile(work, "bare")
@@ -706,7 +850,7 @@ def outside(mode, arguments):
     here = os.path.abspath(__file__)
     if mode == "results":
         oxt, bits_program, cases_csv = arguments
-        pairs = check_case_pairs(cases_csv) + threshold_pairs() + random_pairs()
+        pairs = check_case_pairs(cases_csv) + threshold_pairs() + random_pairs() + form_pairs()
         expected = native_results(bits_program, pairs)
         with tempfile.TemporaryDirectory() as scratch:
             inputs = {"ext.oxt": oxt}
