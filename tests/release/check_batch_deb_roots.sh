@@ -78,6 +78,8 @@ for suite in "$@"; do
     echo "$suite: a minbase root from $mirror, once (cached in $image)"
     rm -rf "$work/bootstrap" &&
       debootstrap --variant=minbase "$suite" "$work/bootstrap" "$mirror" >"$work/debootstrap.log" 2>&1 &&
+      # the packages debootstrap fetched are installed already: half the image
+      rm -f "$work/bootstrap"/var/cache/apt/archives/*.deb &&
       tar -C "$work/bootstrap" -czf "$image.part" . && mv "$image.part" "$image" ||
       { rm -f "$image.part"; tail -n 5 "$work/debootstrap.log"; skip "debootstrap cannot make a $suite root"; }
     rm -rf "$work/bootstrap"
