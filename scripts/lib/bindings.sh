@@ -1,0 +1,49 @@
+# shellcheck shell=bash
+# Sourced by scripts/package, scripts/bench and the bindings' tests: the Python
+# wheel and the R source package, each compiled from the one model/ of this
+# checkout, copied with what it includes into a stage in the build tree.
+
+# Debian's own Python, whose numpy and pandas the wheel is built against.
+KQA_BINDINGS_PYTHON=/usr/bin/python3
+
+# kqa_stage_bindings ROOT STAGE: what the bindings compile, in STAGE as in ROOT.
+kqa_stage_bindings() {
+  local root=$1 stage=$2
+  rm -rf "$stage" && mkdir -p "$stage" || return 1
+  (cd "$root" && cp --parents CMakeLists.txt bindings/shared/* \
+      bindings/python/setup.py bindings/python/kqa_tessarolind/__init__.py \
+      bindings/python/kqa_tessarolind/_linexp.cpp \
+      model/*.h model/*.cpp guards/*.h guards/arithmetic_guard_x86_64.cpp \
+      platform/calling_convention.h "$stage/") &&
+    cp -r "$root/bindings/r" "$stage/bindings/"
+}
+
+# kqa_build_wheel STAGE DIST: the wheel from a stage, into DIST; prints its
+# path. The caller's SOURCE_DATE_EPOCH dates its entries; CFLAGS and the
+# others are the caller's, as a user's would be.
+kqa_build_wheel() {
+  local stage=$1 dist=$2 wheel
+  rm -f "$dist"/kqa_tessarolind-*.whl &&
+    (cd "$stage/bindings/python" &&
+      "$KQA_BINDINGS_PYTHON" -m pip wheel --isolated --no-deps --no-build-isolation --no-index \
+        --no-cache-dir -w "$dist" . >&2) || return 1
+  wheel=$(ls "$dist"/kqa_tessarolind-*.whl) && [ -f "$wheel" ] && echo "$wheel"
+}
+
+# kqa_build_r_package STAGE DIST VERSION EPOCH: the R source package
+# DIST/KQATessarolind_VERSION.tar.gz from a stage, its copies of the sources
+# in src/ and its entries dated EPOCH in a fixed order; prints its path.
+kqa_build_r_package() {
+  local stage=$1 dist=$2 version=$3 epoch=$4 package=$1/r/KQATessarolind flags
+  local tarball=$dist/KQATessarolind_$version.tar.gz
+  flags=$(grep -v '^#' "$stage/bindings/shared/model_flags" | tr '\n' ' ') || return 1
+  rm -rf "$stage/r" && mkdir -p "$stage/r" && cp -r "$stage/bindings/r/KQATessarolind" "$stage/r/" &&
+    (cd "$stage" && cp --parents bindings/shared/*.h model/*.h model/*.cpp guards/*.h \
+      guards/arithmetic_guard_x86_64.cpp platform/calling_convention.h "$package/src/") &&
+    sed -i "s/@VERSION@/$version/" "$package/DESCRIPTION" &&
+    sed -i "s/@MODEL_FLAGS@/${flags% }/" "$package/src/Makevars" &&
+    rm -f "$tarball" &&
+    tar --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner --mode=u+rw,go=rX \
+      -C "$stage/r" -cf - KQATessarolind | gzip -9 -n >"$tarball.part" &&
+    mv "$tarball.part" "$tarball" && echo "$tarball"
+}
