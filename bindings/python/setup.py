@@ -39,11 +39,9 @@ class CheckedBuildExt(build_ext):
 
     def run(self):
         super().run()
-        check = ("import sys; sys.path.insert(0, sys.argv[1]); "
-                 "from kqa_tessarolind import _linexp; m = _linexp._missed_pin(); "
-                 "sys.exit(m and 'linexp_t50%r misses the native build\\'s bits: "
-                 "the compiler changed the arithmetic despite the flags' % (m,))")
-        subprocess.check_call([sys.executable, "-c", check, os.path.abspath(self.build_lib)])
+        check = "import sys; sys.path.insert(0, sys.argv[1]); import kqa_tessarolind"
+        if subprocess.call([sys.executable, "-c", check, os.path.abspath(self.build_lib)]) != 0:
+            sys.exit("setup.py: the module built misses the native build's bits (said above): not packaged")
 
 
 flags = model_flags() + ["-ffile-prefix-map=%s=." % root]

@@ -31,6 +31,10 @@ static const PinnedT50 kPinnedT50[] = {
     {1000, 1, 0x4023C91FB1BEB07Full},      // 9.892819933440704
     {1, 0.0001, 0x3F270425DC4CEE76ull},    // 0.00017559969105628335
     {1, -1e300, 0xFE440C9561736593ull},    // -1.6783469900166606e+300
+    // Three that -O2 -march=native alone (FMA contraction) changes, and -ffast-math too.
+    {-993, 1, 0x3F40BE3616421B22ull},      // 0.0005109562012116412
+    {-973, 2.5, 0x3F555F6D8AAD5739ull},    // 0.0013044900649296766
+    {-966, 6.25, 0x3F6A7CCFA5C456D8ull},   // 0.0032333427062763813
 };
 
 // The first pinned pair that misses, or -1 when all agree.

@@ -22,12 +22,13 @@ kqa_stage_bindings() {
 # path. The caller's SOURCE_DATE_EPOCH dates its entries; CFLAGS and the
 # others are the caller's, as a user's would be.
 kqa_build_wheel() {
-  local stage=$1 dist=$2 wheel
-  rm -f "$dist"/kqa_tessarolind-*.whl &&
+  local stage=$1 dist=$2 wheels=$1/wheelhouse wheel
+  rm -rf "$wheels" &&
     (cd "$stage/bindings/python" &&
-      "$KQA_BINDINGS_PYTHON" -m pip wheel --isolated --no-deps --no-build-isolation --no-index \
-        --no-cache-dir -w "$dist" . >&2) || return 1
-  wheel=$(ls "$dist"/kqa_tessarolind-*.whl) && [ -f "$wheel" ] && echo "$wheel"
+      "$KQA_BINDINGS_PYTHON" -m pip wheel -v --isolated --no-deps --no-build-isolation --no-index \
+        --no-cache-dir -w "$wheels" . >&2) || return 1
+  wheel=$(echo "$wheels"/kqa_tessarolind-*.whl) && [ -f "$wheel" ] &&
+    mkdir -p "$dist" && mv "$wheel" "$dist/" && echo "$dist/${wheel##*/}"
 }
 
 # kqa_build_r_package STAGE DIST VERSION EPOCH: the R source package
@@ -46,4 +47,15 @@ kqa_build_r_package() {
     tar --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner --mode=u+rw,go=rX \
       -C "$stage/r" -cf - KQATessarolind | gzip -9 -n >"$tarball.part" &&
     mv "$tarball.part" "$tarball" && echo "$tarball"
+}
+
+# kqa_build_bindings ROOT BUILD DIST VERSION EPOCH: the wheel and the R source
+# package of a release into DIST, built in BUILD; prints their paths.
+kqa_build_bindings() {
+  local root=$1 build=$2 dist=$3 version=$4 epoch=$5 wheel tarball
+  kqa_stage_bindings "$root" "$build/stage" &&
+    wheel=$(SOURCE_DATE_EPOCH=$epoch kqa_build_wheel "$build/stage" "$dist") &&
+    case $wheel in */kqa_tessarolind-"$version"-*.whl) ;; *) echo "the wheel $wheel is not of $version" >&2; false ;; esac &&
+    tarball=$(kqa_build_r_package "$build/stage" "$dist" "$version" "$epoch") &&
+    printf '%s\n%s\n' "$wheel" "$tarball"
 }

@@ -12,8 +12,8 @@ _missed = _missed_pin()
 if _missed is not None:
     raise ImportError(
         "kqa_tessarolind: this build's linexp_t50%r differs from the native build's bits: "
-        "it was compiled with flags that change the arithmetic; build it again with the "
-        "project's scripts/package, or without such CFLAGS" % (_missed,))
+        "its compiler changed the arithmetic despite the package's own flags (fast math, "
+        "FMA contraction); build it with gcc, as scripts/package does" % (_missed,))
 
 try:
     __version__ = metadata.version("kqa_tessarolind")
