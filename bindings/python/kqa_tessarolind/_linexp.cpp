@@ -75,7 +75,8 @@ int ResolveTypes(PyUFuncObject* ufunc, NPY_CASTING casting, PyArrayObject** oper
   return numpy_type_resolver(ufunc, casting, operands, type_tup, out_dtypes);
 }
 
-const char kDoc[] =
+// The docstring; its figures are the model's (DocFigures).
+const char kDocFormat[] =
     "T50, the half-time of the LinExp model F(t) = (1 + kappa*t/tempt) * exp(-t/tempt):\n"
     "the time t at which F has come down to one half, the same search and the same\n"
     "bits as the Excel add-in's LinExpT50 on Linux x86-64.\n"
@@ -85,11 +86,11 @@ const char kDoc[] =
     "tempt: the time scale of the decay. T50 comes in the same unit; a negative\n"
     "    tempt gives the mirrored, negative result.\n"
     "\n"
-    "Brent's bracketed root search between 0 and 10*tempt, to an absolute tolerance\n"
-    "of 0.0001 in the unit of tempt (at most 101 steps). Where no half-time lies in\n"
-    "[0, 10*tempt] the result is an end of that interval: exactly 10*tempt for kappa\n"
-    "above about 1101.22, exactly 0 above about 2202.55; 0 for tempt = 0, and an\n"
-    "end for |tempt| <= 0.00001. A result below 0.1 in magnitude has few good\n"
+    "Brent's bracketed root search between 0 and %g*tempt, to an absolute tolerance\n"
+    "of %g in the unit of tempt (at most %d steps). Where no half-time lies in\n"
+    "[0, %g*tempt] the result is an end of that interval: exactly %g*tempt for kappa\n"
+    "above about %.2f, exactly 0 above about %.2f; 0 for tempt = 0, and an\n"
+    "end for |tempt| <= %.5f. A result below 0.1 in magnitude has few good\n"
     "digits: give tempt in a smaller unit.\n"
     "\n"
     "A numpy ufunc: the arguments broadcast; out= and where= as for any ufunc\n"
@@ -98,11 +99,19 @@ const char kDoc[] =
     "TypeError that names the argument. A pandas Series gives a Series with its\n"
     "index, a scalar a numpy float64 (a subclass of float). NaN in either argument\n"
     "gives NaN. kappa +inf or -inf gives NaN (the model has no half-time to\n"
-    "search); tempt +inf or -inf gives +inf or -inf (10*tempt is infinite), and\n"
+    "search); tempt +inf or -inf gives +inf or -inf (%g*tempt is infinite), and\n"
     "|tempt| near 1e308 does too.\n"
     "\n"
     ">>> float(linexp_t50(2, 10))\n"
     "24.773175159298862\n";
+
+char doc[sizeof kDocFormat + 64];
+
+void DocFigures() {
+  PyOS_snprintf(doc, sizeof doc, kDocFormat, kT50FarEndScale, kT50Tolerance, kT50Limit + 1,
+                kT50FarEndScale, kT50FarEndScale, kNoHalfTimeAbove, kNearEndBetterAbove,
+                kT50Tolerance / kT50FarEndScale, kT50FarEndScale);
+}
 
 PyObject* MissedPin() {
   const int missed = FirstMissedPin();
@@ -129,8 +138,9 @@ PyMODINIT_FUNC PyInit__linexp(void) {
   import_umath();
   PyObject* m = PyModule_Create(&module);
   if (!m) return nullptr;
+  DocFigures();
   PyObject* ufunc = PyUFunc_FromFuncAndData(loops, loop_data, loop_types, 1, 2, 1, PyUFunc_None,
-                                            "linexp_t50", kDoc, 0);
+                                            "linexp_t50", doc, 0);
   if (!ufunc) {
     Py_DECREF(m);
     return nullptr;
