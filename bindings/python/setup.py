@@ -40,7 +40,8 @@ class CheckedBuildExt(build_ext):
     def run(self):
         super().run()
         check = "import sys; sys.path.insert(0, sys.argv[1]); import kqa_tessarolind"
-        if subprocess.call([sys.executable, "-c", check, os.path.abspath(self.build_lib)]) != 0:
+        # -B: no bytecode of the check goes into the wheel.
+        if subprocess.call([sys.executable, "-B", "-c", check, os.path.abspath(self.build_lib)]) != 0:
             sys.exit("setup.py: the module built misses the native build's bits (said above): not packaged")
 
 

@@ -21,4 +21,9 @@ for made in "$wheel" "$tarball"; do
     failed=1
   fi
 done
+# Bytecode would carry the build's paths, and is the installer's to make.
+if unzip -l "$wheel" | grep -q '\.pyc$'; then
+  echo "FAIL: $(basename "$wheel") holds bytecode"
+  failed=1
+fi
 exit $failed
