@@ -15,7 +15,9 @@ kqa_stage_bindings() {
       bindings/python/kqa_tessarolind/_linexp.cpp \
       model/*.h model/*.cpp guards/*.h guards/arithmetic_guard_x86_64.cpp \
       platform/calling_convention.h "$stage/") &&
-    cp -r "$root/bindings/r" "$stage/bindings/"
+    cp -r "$root/bindings/r" "$stage/bindings/" &&
+    # The modes go into the packages: the same whatever the umask.
+    chmod -R u=rwX,go=rX "$stage"
 }
 
 # kqa_build_wheel STAGE DIST: the wheel from a stage, into DIST; prints its
@@ -24,7 +26,7 @@ kqa_stage_bindings() {
 kqa_build_wheel() {
   local stage=$1 dist=$2 wheels=$1/wheelhouse wheel
   rm -rf "$wheels" &&
-    (cd "$stage/bindings/python" &&
+    (umask 022 && cd "$stage/bindings/python" &&
       "$KQA_BINDINGS_PYTHON" -m pip wheel -v --isolated --no-deps --no-build-isolation --no-index \
         --no-cache-dir -w "$wheels" . >&2) || return 1
   wheel=$(echo "$wheels"/kqa_tessarolind-*.whl) && [ -f "$wheel" ] &&

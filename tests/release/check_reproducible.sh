@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release a second time, in build and output trees of its own, with
 # another umask, time zone and locale, and compares it byte for byte with the
-# first, the zip and the Calc extension beside it:
+# first, the zip and the Calc extension, the wheel and the R package beside it:
 # check_reproducible.sh ROOT ZIP WORK_DIR (SOURCE_DATE_EPOCH as for ZIP)
 # Each step's failure is reported with what it printed (hence no errexit).
 set -uo pipefail
@@ -15,7 +15,8 @@ if ! (umask 077 && TZ=Pacific/Chatham LC_ALL=C.UTF-8 \
   echo "FAIL: the second run of scripts/package failed"
   exit 1
 fi
-for made in "$zip" "${zip%.zip}.oxt"; do
+dist=$(dirname "$zip")
+for made in "$zip" "${zip%.zip}.oxt" "$dist"/kqa_tessarolind-*.whl "$dist"/KQATessarolind_*.tar.gz; do
   if ! cmp "$made" "$work/dist/$(basename "$made")"; then
     echo "FAIL: two runs on one commit differ"
     exit 1
