@@ -51,13 +51,13 @@ kqa_build_r_package() {
     mv "$tarball.part" "$tarball" && echo "$tarball"
 }
 
-# kqa_build_bindings ROOT BUILD DIST VERSION EPOCH: the wheel and the R source
-# package of a release into DIST, built in BUILD; prints their paths.
+# kqa_build_bindings ROOT BUILD VERSION EPOCH: the wheel and the R source
+# package of a release, built in BUILD (into BUILD/dist); prints their paths.
 kqa_build_bindings() {
-  local root=$1 build=$2 dist=$3 version=$4 epoch=$5 wheel tarball
-  kqa_stage_bindings "$root" "$build/stage" &&
-    wheel=$(SOURCE_DATE_EPOCH=$epoch kqa_build_wheel "$build/stage" "$dist") &&
+  local root=$1 build=$2 version=$3 epoch=$4 wheel tarball
+  rm -rf "$build/dist" && kqa_stage_bindings "$root" "$build/stage" &&
+    wheel=$(SOURCE_DATE_EPOCH=$epoch kqa_build_wheel "$build/stage" "$build/dist") &&
     case $wheel in */kqa_tessarolind-"$version"-*.whl) ;; *) echo "the wheel $wheel is not of $version" >&2; false ;; esac &&
-    tarball=$(kqa_build_r_package "$build/stage" "$dist" "$version" "$epoch") &&
+    tarball=$(kqa_build_r_package "$build/stage" "$build/dist" "$version" "$epoch") &&
     printf '%s\n%s\n' "$wheel" "$tarball"
 }
