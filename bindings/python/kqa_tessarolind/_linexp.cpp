@@ -78,8 +78,8 @@ int ResolveTypes(PyUFuncObject* ufunc, NPY_CASTING casting, PyArrayObject** oper
 // The docstring; its figures are the model's (DocFigures).
 const char kDocFormat[] =
     "T50, the half-time of the LinExp model F(t) = (1 + kappa*t/tempt) * exp(-t/tempt):\n"
-    "the time t at which F has come down to one half, the same search and the same\n"
-    "bits as the Excel add-in's LinExpT50 on Linux x86-64.\n"
+    "the time t at which F has come down to one half: the search of the Excel\n"
+    "add-in's LinExpT50, with the bits of its native build (Linux x86-64).\n"
     "\n"
     "kappa: the weight of the linear term, dimensionless, any sign; 0 gives a plain\n"
     "    exponential, T50 = tempt*ln 2.\n"
