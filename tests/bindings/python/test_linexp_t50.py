@@ -143,10 +143,13 @@ class Pandas(unittest.TestCase):
         self.assertEqual(got["p"], linexp_t50(2, 10))
         self.assertEqual(got["q"], linexp_t50(0, 1))
 
-    def test_missing_values_give_nan(self):
-        s = pd.Series([2.0, None, pd.NA], dtype="Float64")
-        got = linexp_t50(s.astype(float), 10)
-        self.assertEqual(got.isna().tolist(), [False, True, True])
+    def test_missing_values_stay_missing(self):
+        floats = linexp_t50(pd.Series([2.0, None, np.nan]), 10)
+        self.assertEqual(floats.isna().tolist(), [False, True, True])
+        nullable = linexp_t50(pd.Series([2.0, None, 1500.0], dtype="Float64", index=list("abc")), 10)
+        self.assertEqual(str(nullable.dtype), "Float64")
+        self.assertIs(nullable["b"], pd.NA)
+        self.assertEqual((nullable["a"], nullable["c"]), (linexp_t50(2, 10), 100.0))
 
 
 if __name__ == "__main__":
