@@ -18,6 +18,11 @@ KQA_TEST_PACKAGES=(valgrind shellcheck python3 libreoffice-calc-nogui python3-un
 # zlib for the workbook library, zip, signing; LibreOffice's SDK for the
 # Calc extension.
 KQA_RELEASE_PACKAGES=(zlib1g-dev zip osslsigncode openssl libreoffice-dev)
+# The Python wheel and the R package, built against Debian's Python, numpy
+# and R; the tests install them as a user does, and run them with pandas and
+# dask.
+KQA_BINDINGS_PACKAGES=(python3-dev python3-numpy python3-setuptools python3-wheel python3-pip
+  python3-venv python3-pandas python3-dask python3-distributed r-base-dev)
 KQA_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev libboost-dev time libdouble-conversion-dev)
 KQA_CURVE_PACKAGES=(gnuplot-nox fonts-dejavu-core)
 # Fetching and unpacking the pinned source packages (scripts/lib/source_packages.sh).
@@ -26,12 +31,12 @@ KQA_SOURCE_TOOLS=(curl dpkg-dev)
 # What each script needs.
 declare -A KQA_SCRIPT_NEEDS=(
   [demo]="build"
-  [test]="build fuzz test release source"
-  [package]="build release source"
+  [test]="build fuzz test release source bindings"
+  [package]="build release source bindings"
   [curve_picture]="build release curve"
-  [bench]="build bench source"
+  [bench]="build bench source bindings"
   [fuzz]="fuzz"
-  [setup]="build fuzz test release bench curve source"
+  [setup]="build fuzz test release bench curve source bindings"
 )
 
 kqa_need_packages() {  # kqa_need_packages NEED...: the packages, one a line
@@ -45,6 +50,7 @@ kqa_need_packages() {  # kqa_need_packages NEED...: the packages, one a line
       bench) printf '%s\n' "${KQA_BENCH_PACKAGES[@]}" ;;
       curve) printf '%s\n' "${KQA_CURVE_PACKAGES[@]}" ;;
       source) printf '%s\n' "${KQA_SOURCE_TOOLS[@]}" ;;
+      bindings) printf '%s\n' "${KQA_BINDINGS_PACKAGES[@]}" ;;
     esac
   done | awk '!seen[$0]++'
 }

@@ -38,7 +38,7 @@ std::string Rounded(double figure, size_t decimals) {
 
 bool IsText(const fs::path& p) {
   static const char* const kKinds[] = {".md", ".txt", ".cpp", ".h", ".c", ".sh", ".gnuplot",
-                                       ".csv", ".py", ".cmake", ".awk", ".in"};
+                                       ".csv", ".py", ".cmake", ".awk", ".in", ".R", ".Rd"};
   for (const char* kind : kKinds)
     if (p.extension() == kind) return true;
   return false;

@@ -2,7 +2,7 @@
 # Makes the release a second time, in build and output trees of its own, with
 # another umask, time zone and locale, and compares it byte for byte with the
 # first, the zip and what is made beside it (the Calc extension, the batch
-# program's zip and Debian package):
+# program's zip and Debian package, the wheel and the R package):
 # check_reproducible.sh ROOT ZIP WORK_DIR (SOURCE_DATE_EPOCH as for ZIP)
 # Each step's failure is reported with what it printed (hence no errexit).
 set -uo pipefail
@@ -16,11 +16,11 @@ if ! (umask 077 && TZ=Pacific/Chatham LC_ALL=C.UTF-8 \
   echo "FAIL: the second run of scripts/package failed"
   exit 1
 fi
+dist=$(dirname "$zip")
 version=${zip##*/KQATessarolind-}
 version=${version%.zip}
-batch_zip=$(dirname "$zip")/KQATessarolind-batch-$version-win32.zip
-batch_deb=$(dirname "$zip")/kqa-batch_${version}_amd64.deb
-for made in "$zip" "${zip%.zip}.oxt" "$batch_zip" "$batch_deb"; do
+for made in "$zip" "${zip%.zip}.oxt" "$dist/KQATessarolind-batch-$version-win32.zip" \
+  "$dist/kqa-batch_${version}_amd64.deb" "$dist"/kqa_tessarolind-*.whl "$dist"/KQATessarolind_*.tar.gz; do
   if ! cmp "$made" "$work/dist/$(basename "$made")"; then
     echo "FAIL: two runs on one commit differ"
     exit 1
