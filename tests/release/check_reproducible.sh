@@ -25,13 +25,14 @@ for made in "$zip" "${zip%.zip}.oxt" "$dist/KQATessarolind-batch-$version-win32.
     echo "FAIL: two runs on one commit differ"
     exit 1
   fi
-  echo "two runs agree: $(basename "$made") $(sha256sum <"$made" | cut -d' ' -f1)"
-done
-# The sums to post beside the downloads, as the run printed them.
-for line in "SHA-256 of the zip, to post beside the download: $(sha256sum <"$zip" | cut -d' ' -f1)" \
-            "SHA-256 of the Calc extension, to post beside its download: $(sha256sum <"${zip%.zip}.oxt" | cut -d' ' -f1)" \
-            "SHA-256 of $(basename "$batch_zip"), to post beside its download: $(sha256sum <"$batch_zip" | cut -d' ' -f1)" \
-            "SHA-256 of $(basename "$batch_deb"), to post beside its download: $(sha256sum <"$batch_deb" | cut -d' ' -f1)"; do
+  sum=$(sha256sum <"$made" | cut -d' ' -f1)
+  echo "two runs agree: $(basename "$made") $sum"
+  # The sum to post beside the download, as the run printed it.
+  case $made in
+    "$zip") line="SHA-256 of the zip, to post beside the download: $sum" ;;
+    *.oxt) line="SHA-256 of the Calc extension, to post beside its download: $sum" ;;
+    *) line="SHA-256 of $(basename "$made"), to post beside its download: $sum" ;;
+  esac
   grep -qxF "$line" "$work/package.log" || { echo "FAIL: scripts/package does not print: $line"; exit 1; }
 done
 # Only a failure's reader would look at the second build tree.
