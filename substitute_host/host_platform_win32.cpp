@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "common/wide_text.h"
 #include "substitute_host/host_platform.h"
 
 extern "C" {
@@ -105,27 +106,12 @@ void PlatformSetInsideAddIn(int inside) {
     TlsSetValue(inside_slot, value);
 }
 
-namespace {
-
-// Paths are UTF-8 here: the wide calls take a name in any script, where the
-// ANSI ones turn letters outside the code page into '?'.
-std::wstring Wide(const char* text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (n <= 0) return L"";
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], n);
-  wide.resize(static_cast<size_t>(n - 1));
-  return wide;
-}
-
-}  // namespace
-
 // By its full path, and its imports (this host, already loaded, among them)
 // from its own folder and the system's only: never from the current folder
 // or the PATH, where anyone may have put a DLL of the same name. A bare name
 // is sought beside the program.
 void* PlatformLoadModule(const char* path) {
-  const std::wstring wide = Wide(path);
+  const std::wstring wide = WideFromUtf8(path);
   if (wide.find_first_of(L"\\/:") == std::wstring::npos)
     return LoadLibraryExW(wide.c_str(), nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
@@ -148,7 +134,7 @@ bool PlatformModulePath(void* module, char* out, int size) {
   return WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, size, nullptr, nullptr) > 0;
 }
 
-bool PlatformIsLoaded(const char* path) { return GetModuleHandleW(Wide(path).c_str()) != nullptr; }
+bool PlatformIsLoaded(const char* path) { return GetModuleHandleW(WideFromUtf8(path).c_str()) != nullptr; }
 
 int PlatformCallInt(void* fn, HostCallingMode mode, bool* fpuChanged) {
   FpuSetting fpu(mode.x87Bits);

@@ -5,19 +5,7 @@
 #include <string>
 
 #include "batch/platform_io/module_files.h"
-
-namespace {
-
-std::wstring Wide(const char* text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (n <= 0) return L"";
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], n);
-  wide.resize(static_cast<size_t>(n - 1));
-  return wide;
-}
-
-}  // namespace
+#include "common/wide_text.h"
 
 // In UTF-8 from the wide name: a folder named in any script is found again.
 bool PathBesideProgram(const char* file, char* out, int size) {
@@ -35,7 +23,7 @@ bool PathBesideProgram(const char* file, char* out, int size) {
 void LoadSystemLibrariesOnly() { SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); }
 
 bool ModuleVersion(const char* path, char* fileVersion, char* productVersion, int size) {
-  const std::wstring wide = Wide(path);
+  const std::wstring wide = WideFromUtf8(path);
   DWORD ignored = 0;
   const DWORD n = GetFileVersionInfoSizeW(wide.c_str(), &ignored);
   if (n == 0 || n > 65536) return false;

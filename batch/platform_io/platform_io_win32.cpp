@@ -6,6 +6,7 @@
 
 #include "batch/platform_io/device_names.h"
 #include "batch/platform_io/platform_io.h"
+#include "common/wide_text.h"
 
 namespace {
 
@@ -28,21 +29,6 @@ std::string Reason(DWORD error) {
   }
 }
 
-std::wstring Wide(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-  return wide;
-}
-
-std::string Utf8(const wchar_t* text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string s(n > 0 ? static_cast<size_t>(n) : 1, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &s[0], n, nullptr, nullptr);
-  s.resize(s.size() - 1);
-  return s;
-}
-
 // Under Wine, names pass through the Unix locale's character set, and in any
 // but UTF-8 (no locale, POSIX, a locale not generated) a name outside ASCII
 // arrives garbled and is not found: Wine then cannot convert such a name.
@@ -60,7 +46,7 @@ bool WineLosesNamesOutsideAscii() {
 // The name as the wide functions take it; a long one as a full path in the
 // \\?\ form, which lifts the limit of MAX_PATH characters.
 std::wstring WidePath(const std::string& name) {
-  const std::wstring wide = Wide(name);
+  const std::wstring wide = WideFromUtf8(name);
   if (wide.size() < MAX_PATH - 12 || wide.compare(0, 4, L"\\\\?\\") == 0) return wide;
   const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (n == 0) return wide;
@@ -136,7 +122,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (!wide) return {argv, argv + argc};
   std::vector<std::string> args;
-  for (int i = 0; i < count; ++i) args.push_back(Utf8(wide[i]));
+  for (int i = 0; i < count; ++i) args.push_back(Utf8FromWide(wide[i]));
   LocalFree(wide);
   return args;
 }
@@ -316,7 +302,7 @@ PathFacts ExaminePath(const std::string& name) {
   if (h == INVALID_HANDLE_VALUE) return facts;
   if (GetFileType(h) != FILE_TYPE_DISK) facts.kind = PathKind::kDevice;
   else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT || FinalPathDiffers(h, path))
-    facts.finalPath = Utf8(WideFinalPath(h).c_str());
+    facts.finalPath = Utf8FromWide(WideFinalPath(h).c_str());
   CloseHandle(h);
   return facts;
 }
