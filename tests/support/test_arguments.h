@@ -2,7 +2,6 @@
 #pragma once
 
 #include <stdint.h>
-#include <string.h>
 
 #include <string>
 #include <vector>
@@ -11,9 +10,8 @@
 
 // A counted text in a buffer of exactly its count byte and characters, no NUL.
 inline std::vector<unsigned char> CountedBytes(const std::string& s) {
-  std::vector<unsigned char> v(1 + s.size());
-  v[0] = static_cast<unsigned char>(s.size());
-  memcpy(v.data() + 1, s.data(), s.size());
+  std::vector<unsigned char> v(1, static_cast<unsigned char>(s.size()));
+  v.insert(v.end(), s.begin(), s.end());
   return v;
 }
 
