@@ -19,6 +19,8 @@ KQA_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev libboost-dev time libdouble-conv
 KQA_CURVE_PACKAGES=(gnuplot-nox fonts-dejavu-core)
 # Fetching and unpacking the pinned source packages (scripts/lib/source_packages.sh).
 KQA_SOURCE_TOOLS=(curl dpkg-dev)
+# CI's fresh Debian root (.ci/fresh_debian).
+KQA_CI_PACKAGES=(debootstrap)
 
 # What each script needs.
 declare -A KQA_SCRIPT_NEEDS=(
@@ -29,6 +31,7 @@ declare -A KQA_SCRIPT_NEEDS=(
   [bench]="build bench source"
   [fuzz]="fuzz"
   [setup]="build fuzz test release bench curve source"
+  [ci]="ci"
 )
 
 kqa_need_packages() {  # kqa_need_packages NEED...: the packages, one a line
@@ -42,6 +45,7 @@ kqa_need_packages() {  # kqa_need_packages NEED...: the packages, one a line
       bench) printf '%s\n' "${KQA_BENCH_PACKAGES[@]}" ;;
       curve) printf '%s\n' "${KQA_CURVE_PACKAGES[@]}" ;;
       source) printf '%s\n' "${KQA_SOURCE_TOOLS[@]}" ;;
+      ci) printf '%s\n' "${KQA_CI_PACKAGES[@]}" ;;
     esac
   done | awk '!seen[$0]++'
 }
