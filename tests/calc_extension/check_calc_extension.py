@@ -596,12 +596,15 @@ def inside_workbook(work, oxt, workbook, cases):
 
 
 # What a file stores for the call, read from its bytes: (format, filter,
-# file in the zip or None for a binary file, what it holds).
+# file in the zip or None for a binary file, what it holds, in one of the
+# forms given). LibreOffice 26.8 (Debian 13's security updates) writes the
+# .xlsx call under the Excel add-in's name, which 7.4 and 25.2 write as
+# _XLL.LINEXPT50.
 FILE_FORMATS = (
-    ("ods", "calc8", "content.xml", b'table:formula="of:=_XLL.LINEXPT50(2;10)"'),
+    ("ods", "calc8", "content.xml", (b'table:formula="of:=_XLL.LINEXPT50(2;10)"',)),
     ("xlsx", "Calc Office Open XML", "xl/worksheets/sheet1.xml",
-     b">_XLL.LINEXPT50(2,10)</f>"),
-    ("xls", "MS Excel 97", None, b"LinExpT50"),
+     (b">_XLL.LINEXPT50(2,10)</f>", b">LinExpT50(2,10)</f>")),
+    ("xls", "MS Excel 97", None, (b"LinExpT50",)),
 )
 # What each shows read back without the extension, recalculated hard.
 WITHOUT_EXTENSION = {"ods": "#NAME?", "xlsx": "#NAME?", "xls": "#ADDIN?"}
@@ -634,7 +637,7 @@ def inside_files(work, oxt, expected):
     office = calc_office.Office(work, "profile")
     saved = {}
     try:
-        for extension, filter_name, entry, stored in FILE_FORMATS:
+        for extension, filter_name, entry, forms in FILE_FORMATS:
             path = saved_call(office, work, f"saved.{extension}", filter_name)
             if entry:
                 with zipfile.ZipFile(path) as z:
@@ -642,13 +645,14 @@ def inside_files(work, oxt, expected):
             else:
                 with open(path, "rb") as f:
                     data = f.read()
-            if stored not in data:
-                fail(f"the .{extension} file does not hold {stored!r}")
+            stored = next((form for form in forms if form in data), None)
+            if stored is None:
+                fail(f"the .{extension} file holds none of {forms!r}")
             saved[extension] = path
             _, (formula, shown, value) = read_back(office, path)
             if bits(value) != bits(expected) or shown.startswith(("#", "Err")):
                 fail(f".{extension} read back with the extension: {formula} shows {shown!r}")
-            print(f".{extension}: stores {stored.decode()}; with the extension reads {formula}, shows {shown}")
+            print(f".{extension}: stores {(stored or b'none of them').decode()}; with the extension reads {formula}, shows {shown}")
     finally:
         office.close()
     calc_office.set_up_profile(work, "bare")
