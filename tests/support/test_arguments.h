@@ -10,9 +10,8 @@
 
 // A counted text in a buffer of exactly its count byte and characters, no NUL.
 inline std::vector<unsigned char> CountedBytes(const std::string& s) {
-  std::vector<unsigned char> v(1, static_cast<unsigned char>(s.size()));
-  v.insert(v.end(), s.begin(), s.end());
-  return v;
+  const std::string counted = static_cast<char>(s.size()) + s;
+  return std::vector<unsigned char>(counted.begin(), counted.end());
 }
 
 // A host-made text argument; the record points into the bytes it owns.
