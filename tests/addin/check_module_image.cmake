@@ -11,7 +11,7 @@ set(failures "")
 string(REPLACE "[" "<" dump "${dump}")
 string(REPLACE "]" ">" dump "${dump}")
 
-# Exports: exactly these names, undecorated. objdump 2.43 (Debian 13) adds
+# Exports: exactly these names, undecorated. objdump 2.44 (Debian 13) adds
 # each one's ordinal and hint before its name: "<   0> +base<   1>  0000 Name".
 string(REGEX MATCH "<Ordinal/Name Pointer> Table[^\n]*\n([^\n]+\n)+" table "${dump}")
 string(REGEX MATCHALL "\t<[ 0-9]+> [^\n]+" names "${table}")
@@ -32,7 +32,7 @@ foreach(dll IN LISTS dlls)
     list(APPEND failures "imports from ${dll}")
   endif()
 endforeach()
-# Each entry as "ORDINAL-OR-HINT NAME": objdump 2.43 shows an ordinal's
+# Each entry as "ORDINAL-OR-HINT NAME": objdump 2.44 shows an ordinal's
 # missing hint too, "2 <none> <none>" where 2.40 (Debian 12) shows "2 <none>".
 string(REGEX MATCH "DLL Name: XLCall32.dll\n[^\n]*\n(\t[^\n]+\n)+" xlcall "${dump}")
 string(REGEX MATCHALL "\n\t[0-9a-f]+[\t ]+[^\n]+" entries "${xlcall}")
