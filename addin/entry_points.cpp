@@ -1,4 +1,6 @@
 // The add-in's entry points, called by the host on its life events.
+#include <stdint.h>
+
 #include "addin/function_table.h"
 #include "build_time.h"
 #include "hostframe/call_host.h"

@@ -6,6 +6,10 @@ macro(kqa_add_gtest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # Without debug information, which each test program would carry in full
+  # (the Windows builds' is not compressed): 4 MB a program.
+  target_compile_options(gtest PRIVATE -g0)
+  target_compile_options(gtest_main PRIVATE -g0)
 endmacro()
 
 set(KQA_TEST_RUNNER ${CMAKE_CROSSCOMPILING_EMULATOR})

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/csv/csv_framer.h"

@@ -2,6 +2,8 @@
 // result comes back in xmm0, which no state can trap on. MXCSR is loaded on
 // entry and given back on return as on i686 (arithmetic_guard_i686.S says
 // when, and why).
+#include <stdint.h>
+
 #include "guards/arithmetic_guard.h"
 
 #if defined(__x86_64__)

@@ -1,5 +1,6 @@
 // The host functions an add-in of this kind calls, performed as the host does.
 #include <math.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 

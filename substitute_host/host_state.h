@@ -1,6 +1,8 @@
 // The substitute host's state, shared by its parts.
 #pragma once
 
+#include <stdint.h>
+
 #include "substitute_host/substitute_host.h"
 
 struct HostState {

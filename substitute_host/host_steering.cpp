@@ -1,4 +1,5 @@
 // What a test or a batch program needs to steer the host and watch it.
+#include <stdint.h>
 #include <string.h>
 
 #include "substitute_host/host_state.h"

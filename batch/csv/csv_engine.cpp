@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "batch/csv/csv_encoding.h"

@@ -32,8 +32,8 @@ struct RowLayout {
   std::string kappaName, temptName;
   bool rowNames = false;   // the header is one field shorter than its rows, and stays so
   std::string t50Header = "t50";
-  std::string lacking;     // set: the rows' block has no such column; they get an empty t50
-  std::string missing;     // the t50 of a row without an answer (--missing); empty by default
+  std::string lacking{};   // set: the rows' block has no such column; they get an empty t50
+  std::string missing{};   // the t50 of a row without an answer (--missing); empty by default
 };
 
 // kCoarse: computed, a half-time below kCoarseT50.

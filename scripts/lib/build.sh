@@ -52,6 +52,15 @@ kqa_build() {  # kqa_build PRESET LOG [TARGET ...]
   kqa_build_tree "$kqa_root/build/$preset" "$log" --preset "$preset" -- "$@"
 }
 
+# The compilers' warnings in the trees DIR..., as kept beside each object
+# (cmake/keep_diagnostics), and the linker's in LOG: each once, none when clean.
+kqa_build_warnings() {  # kqa_build_warnings LOG DIR...
+  local log=$1
+  shift
+  { find "$@" -name '*.diagnostics' -size +0 -exec cat {} + 2>/dev/null; cat "$log" 2>/dev/null; } |
+    grep -E '(^|: )warning: ' | sort -u
+}
+
 # The Wine environment of every run of the module in this checkout; its one
 # prefix made on first use.
 kqa_wine_env() {

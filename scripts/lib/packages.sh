@@ -27,6 +27,8 @@ KQA_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev libboost-dev time libdouble-conv
 KQA_CURVE_PACKAGES=(gnuplot-nox fonts-dejavu-core)
 # Fetching and unpacking the pinned source packages (scripts/lib/source_packages.sh).
 KQA_SOURCE_TOOLS=(curl dpkg-dev)
+# CI's fresh Debian root (.ci/fresh_debian).
+KQA_CI_PACKAGES=(debootstrap)
 
 # What each script needs.
 declare -A KQA_SCRIPT_NEEDS=(
@@ -37,6 +39,7 @@ declare -A KQA_SCRIPT_NEEDS=(
   [bench]="build bench source bindings"
   [fuzz]="fuzz"
   [setup]="build fuzz test release bench curve source bindings"
+  [ci]="ci"
 )
 
 kqa_need_packages() {  # kqa_need_packages NEED...: the packages, one a line
@@ -51,6 +54,7 @@ kqa_need_packages() {  # kqa_need_packages NEED...: the packages, one a line
       curve) printf '%s\n' "${KQA_CURVE_PACKAGES[@]}" ;;
       source) printf '%s\n' "${KQA_SOURCE_TOOLS[@]}" ;;
       bindings) printf '%s\n' "${KQA_BINDINGS_PACKAGES[@]}" ;;
+      ci) printf '%s\n' "${KQA_CI_PACKAGES[@]}" ;;
     esac
   done | awk '!seen[$0]++'
 }

@@ -30,17 +30,23 @@ kqa_module_results() {
 }
 
 # The workbook library: built from Debian's source package, once a checkout
-# for each pin of it and form of our patch. Debian's binary package writes
+# for each pin of it and form of our patches. Debian's binary package writes
 # numbers with 16 significant digits, which loses bits; its own shortest
-# round-trip formatting (USE_DTOA_LIBRARY) keeps every bit. The patch makes a
-# chart cache its formula cells' values, which the library leaves 0. Only the
-# installed library is kept.
+# round-trip formatting (USE_DTOA_LIBRARY) keeps every bit. One patch makes a
+# chart cache its formula cells' values, which the library leaves 0; the other
+# lets CMake 3.31 find zlib. The same pin and patches on every Debian release,
+# so that each writes the same workbook. Only the installed library is kept.
 kqa_xlsxwriter_dir=$kqa_root/build/third_party/xlsxwriter
-kqa_xlsxwriter_patch=$kqa_root/release/xlsxwriter_chart_cache.patch
+kqa_xlsxwriter_patches=("$kqa_root/release/xlsxwriter_chart_cache.patch"
+  "$kqa_root/release/xlsxwriter_find_zlib.patch")
 
-kqa_xlsxwriter_stamp() {  # what the library is built from: the pin and the patch
+kqa_xlsxwriter_stamp() {  # what the library is built from: the pin and the patches
+  local patch
   kqa_pinned_source libxlsxwriter || return 1
-  echo "libxlsxwriter $kqa_source_version $kqa_source_sha256, patch $(sha256sum <"$kqa_xlsxwriter_patch")"
+  echo "libxlsxwriter $kqa_source_version $kqa_source_sha256"
+  for patch in "${kqa_xlsxwriter_patches[@]}"; do
+    echo "patch $(sha256sum <"$patch")"
+  done
 }
 
 kqa_xlsxwriter_built() {  # true when the library of the current pin and patch is installed
@@ -57,7 +63,7 @@ kqa_build_xlsxwriter() {
     kqa_xlsxwriter_built && exit 0
     rm -rf "$dir/src" "$dir/build" "$dir/prefix" &&
       kqa_unpack_source libxlsxwriter "$dir/src" &&
-      patch -d "$dir/src/libxlsxwriter" -p1 --quiet <"$kqa_xlsxwriter_patch" &&
+      cat "${kqa_xlsxwriter_patches[@]}" | patch -d "$dir/src/libxlsxwriter" -p1 --quiet &&
       cmake -S "$dir/src/libxlsxwriter" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_SHARED_LIBS=OFF -DUSE_DTOA_LIBRARY=ON -DCMAKE_INSTALL_PREFIX="$dir/prefix" &&
       cmake --build "$dir/build" -j "$KQA_JOBS" && cmake --install "$dir/build" &&

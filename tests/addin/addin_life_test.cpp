@@ -1,6 +1,7 @@
 // The real module, loaded with the platform loader into the substitute host
 // and driven through its life as the host drives it.
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>

@@ -11,10 +11,11 @@ set(failures "")
 string(REPLACE "[" "<" dump "${dump}")
 string(REPLACE "]" ">" dump "${dump}")
 
-# Exports: exactly these names, undecorated.
-string(REGEX MATCH "<Ordinal/Name Pointer> Table\n([^\n]+\n)+" table "${dump}")
+# Exports: exactly these names, undecorated. objdump 2.44 (Debian 13) adds
+# each one's ordinal and hint before its name: "<   0> +base<   1>  0000 Name".
+string(REGEX MATCH "<Ordinal/Name Pointer> Table[^\n]*\n([^\n]+\n)+" table "${dump}")
 string(REGEX MATCHALL "\t<[ 0-9]+> [^\n]+" names "${table}")
-list(TRANSFORM names REPLACE "^\t<[ 0-9]+> " "")
+list(TRANSFORM names REPLACE "^\t<[ 0-9]+> (\\+base<[ 0-9]+> +[0-9a-f]+ +)?" "")
 list(SORT names)
 set(expected LinExpT50 xlAddInManagerInfo xlAutoAdd xlAutoClose xlAutoOpen xlAutoRegister xlAutoRemove)
 if(NOT names STREQUAL expected)
@@ -31,10 +32,13 @@ foreach(dll IN LISTS dlls)
     list(APPEND failures "imports from ${dll}")
   endif()
 endforeach()
+# Each entry as "ORDINAL-OR-HINT NAME": objdump 2.44 shows an ordinal's
+# missing hint too, "2 <none> <none>" where 2.40 (Debian 12) shows "2 <none>".
 string(REGEX MATCH "DLL Name: XLCall32.dll\n[^\n]*\n(\t[^\n]+\n)+" xlcall "${dump}")
-string(REGEX MATCHALL "\n\t[0-9a-f]+\t +[0-9]+ +[^\n]+" entries "${xlcall}")
-list(TRANSFORM entries REPLACE "^\n\t[0-9a-f]+\t +" "")
-if(NOT entries STREQUAL "2  <none>;3  <none>")
+string(REGEX MATCHALL "\n\t[0-9a-f]+[\t ]+[^\n]+" entries "${xlcall}")
+list(TRANSFORM entries REPLACE "^\n\t[0-9a-f]+[\t ]+" "")
+list(TRANSFORM entries REPLACE "[\t ]+" " ")
+if(NOT entries STREQUAL "2 <none>;3 <none>" AND NOT entries STREQUAL "2 <none> <none>;3 <none> <none>")
   list(APPEND failures "XLCall32.dll imports are '${entries}', not ordinals 2 and 3 without names")
 endif()
 

@@ -1,6 +1,7 @@
 #include "hostframe/host_values.h"
 
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {

@@ -4,6 +4,7 @@
 // integer, and the calls it refuses. Every module test leans on these.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <stdint.h>
 
 #include <memory>
 #include <string>

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <stdint.h>
-#include <string.h>
 
 #include <string>
 #include <vector>
@@ -11,10 +10,8 @@
 
 // A counted text in a buffer of exactly its count byte and characters, no NUL.
 inline std::vector<unsigned char> CountedBytes(const std::string& s) {
-  std::vector<unsigned char> v(1 + s.size());
-  v[0] = static_cast<unsigned char>(s.size());
-  memcpy(v.data() + 1, s.data(), s.size());
-  return v;
+  const std::string counted = static_cast<char>(s.size()) + s;
+  return std::vector<unsigned char>(counted.begin(), counted.end());
 }
 
 // A host-made text argument; the record points into the bytes it owns.

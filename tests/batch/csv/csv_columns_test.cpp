@@ -11,8 +11,12 @@ namespace {
 
 ColumnsAsked Asked(const char* kappa = nullptr, const char* tempt = nullptr) {
   ColumnsAsked a = {DefaultKappaColumn(), DefaultTemptColumn(), "t50", false, ""};
-  if (kappa) EXPECT_TRUE(ParseColumnAsked(kappa, &a.kappa));
-  if (tempt) EXPECT_TRUE(ParseColumnAsked(tempt, &a.tempt));
+  if (kappa) {
+    EXPECT_TRUE(ParseColumnAsked(kappa, &a.kappa));
+  }
+  if (tempt) {
+    EXPECT_TRUE(ParseColumnAsked(tempt, &a.tempt));
+  }
   return a;
 }
 
@@ -30,8 +34,8 @@ TEST(CsvColumns, TheHeaderAndTheColumnsFromTheLeadingRows) {
     bool complete;
     const char* kappa;  // --kappa, or null
     ColumnsStep step;
-    int header, leading, kappaAt, temptAt, width;
-    bool rowNames;
+    int header = 0, leading = 0, kappaAt = 0, temptAt = 0, width = 0;  // kFound's
+    bool rowNames = false;
   } const cases[] = {
       {{"kappa,tempt", "2,3"}, false, nullptr, ColumnsStep::kFound, 0, 1, 0, 1, 2, false},
       {{"kappa,tempt"}, false, nullptr, ColumnsStep::kNeedsRow},

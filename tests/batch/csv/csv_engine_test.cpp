@@ -112,8 +112,12 @@ EngineRun RunEngine(Source& in, Sink out = {}, PairFunction f = Sum, int threads
 // by default.
 CsvEngineOptions OptionsAsking(const char* kappa, const char* tempt) {
   CsvEngineOptions options;
-  if (kappa) EXPECT_TRUE(ParseColumnAsked(kappa, &options.kappa)) << kappa;
-  if (tempt) EXPECT_TRUE(ParseColumnAsked(tempt, &options.tempt)) << tempt;
+  if (kappa) {
+    EXPECT_TRUE(ParseColumnAsked(kappa, &options.kappa)) << kappa;
+  }
+  if (tempt) {
+    EXPECT_TRUE(ParseColumnAsked(tempt, &options.tempt)) << tempt;
+  }
   return options;
 }
 

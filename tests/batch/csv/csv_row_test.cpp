@@ -53,8 +53,12 @@ TEST(CsvRow, TheTwoCellsAsTheLayoutReadsThem) {
     EXPECT_EQ(cells.present, c.present);
     EXPECT_EQ(cells.kappaRead, c.kappa);
     EXPECT_EQ(cells.temptRead, c.tempt);
-    if (c.kappa == CellRead::kNumber) EXPECT_EQ(cells.kappa, c.kappaValue);
-    if (c.tempt == CellRead::kNumber) EXPECT_EQ(cells.tempt, c.temptValue);
+    if (c.kappa == CellRead::kNumber) {
+      EXPECT_EQ(cells.kappa, c.kappaValue);
+    }
+    if (c.tempt == CellRead::kNumber) {
+      EXPECT_EQ(cells.tempt, c.temptValue);
+    }
     EXPECT_EQ(cells.kappaContent, c.kappaContent);
   }
 }

@@ -8,7 +8,10 @@ program=$1
 failing_evaluation=$2
 runner=${3:-}
 work=$(mktemp -d)
+# A job signalled at once (below) can take the signal before it has dropped
+# this shell's handlers, and run the trap as its own: only this shell cleans up.
 cleanup() {
+  [ "$BASHPID" = "$$" ] || return 0
   mountpoint -q "$work/small" 2>/dev/null && umount "$work/small"
   rm -rf "$work"
 }

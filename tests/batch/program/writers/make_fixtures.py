@@ -67,8 +67,10 @@ def write_miller(out, work):
                 f.write(f'{{"ID": "{i}", "tempt": {t}, "dose": 7}}\n')      # no kappa
             else:
                 f.write(f'{{"ID": "{i}", "kappa": {k}, "tempt": {t}}}\n')
+    # CSV-lite: a new header block where the keys change, as 6.6's CSV writer
+    # made it too; 6.13's (Debian 13) refuses the change.
     with open(out / "miller_blocks.csv", "wb") as f:
-        subprocess.run(["mlr", "--ijson", "--ocsv", "cat", records], stdout=f, check=True)
+        subprocess.run(["mlr", "--ijson", "--ocsvlite", "cat", records], stdout=f, check=True)
     plain = work / "plain.json"
     plain.write_text("".join(f'{{"ID": "{i}", "kappa": {k}, "tempt": {t}}}\n' for i, k, t in ROWS))
     with open(out / "miller_semicolon.csv", "wb") as f:
