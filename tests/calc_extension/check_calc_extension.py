@@ -768,7 +768,7 @@ def inside_files(work, oxt, expected):
     office = calc_office.Office(work, "profile")
     saved = {}
     try:
-        for extension, filter_name, entry, forms in FILE_FORMATS:
+        for extension, filter_name, entry, stored in FILE_FORMATS:
             path = saved_call(office, work, f"saved.{extension}", filter_name)
             if entry:
                 with zipfile.ZipFile(path) as z:

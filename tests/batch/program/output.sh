@@ -201,6 +201,14 @@ start_idle() {
 end_idle() {
   wait "$pid"
   local status=$?
+  # wait also returns when it sees the job stopped (kill -STOP below), with
+  # 128 + SIGSTOP; the run goes on after its SIGCONT, so wait for its end.
+  local tries=0
+  while [ "$status" = $((128 + $(kill -l STOP))) ] && [ "$tries" -lt 20 ]; do
+    wait "$pid"
+    status=$?
+    tries=$((tries + 1))
+  done
   end_idle_input
   return "$status"
 }
