@@ -29,12 +29,10 @@ bool ParseColumnAsked(const std::string& text, ColumnAsked* out);
 // What the columns are asked for, and the names of the columns added.
 struct ColumnsAsked {
   ColumnAsked kappa, tempt;
-  std::string t50Header;  // "t50" unless named
+  std::string t50Header;  // kDefaultT50Header unless named
   bool kindColumn;        // then a column t50Header + "_kind" (t50_kind)
   std::string missing;    // the t50 of a row without an answer
 };
-
-std::string KindHeader(const std::string& t50Header);
 
 struct ColumnsFound {
   int header;              // of the rows given, the header's; -1: none
@@ -42,7 +40,7 @@ struct ColumnsFound {
   int kappa, tempt;        // from 0, in the rows under the header
   int width;               // of the header, or of the first row of a file without one
   bool rowNames;           // the header is one field shorter than the row under it
-  std::string kappaName, temptName;  // as the header writes them, or "kappa", "tempt"
+  std::string kappaName, temptName;  // as the header writes them, or the default names
   std::vector<std::string> headerNames;  // the header's cells
 };
 

@@ -9,8 +9,9 @@
 
 #include "batch/csv/csv_encoding.h"
 #include "batch/number_text/number_text.h"
-#include "batch/shared/find_byte.h"
-#include "batch/shared/ordered_map.h"
+#include "batch/csv/csv_shape.h"
+#include "batch/csv/find_byte.h"
+#include "batch/csv/ordered_map.h"
 
 // The framer cuts the input into rows on the reader's thread; slots of rows
 // go through the ordered map to the workers, who read the numbers, call the
@@ -19,17 +20,6 @@
 // rate at many threads.
 namespace {
 
-struct RowRef {
-  uint32_t offset, length;  // in the slot's input
-  FramedKind kind;
-  bool header;
-  bool echo;     // blank, before the first row that is not: echoed as it came
-  bool notData;  // leads the table but is not its header: an empty t50
-  bool counted;  // such a row under the header: counted as bad
-  uint32_t layout;  // in the slot's layouts
-  long long row, line;
-};
-
 // Past a row's answer in the slot's output; the top bit: the row was computed.
 constexpr uint32_t kComputedBit = 1u << 31;
 
@@ -37,7 +27,7 @@ struct Slot {
   std::vector<RowLayout> layouts;  // the first the one in force at the slot's start
   bool layoutReady;
   std::string input;
-  std::vector<RowRef> rows;  // framed one by one; or, with plainRows, none:
+  std::vector<RowRole> rows;  // framed one by one; or, with plainRows, none:
   long long plainRows;       // input is that many lines ending in LF
   long long firstRow, firstLine;  // of the plain lines
   std::vector<uint32_t> outEnds;  // one per row answered
@@ -52,7 +42,6 @@ struct Slot {
 
 struct EngineRun {
   CsvEngineOptions options;
-  ColumnsAsked asked;
   RowLayout noLayout;  // of a row too long before any other: a file of two columns
   PairFunction f;
   void* context;
@@ -60,18 +49,8 @@ struct EngineRun {
 
   // The reader's.
   CsvFramer framer;
-  RowLayout layout;
-  bool layoutReady = false;
-  bool decimalPending = false;  // the decimal separator is still to be found from the numbers
+  TableShape shape;
   bool byteOrderMarkAnswered = false;  // the input's mark went out, before the first row answered
-  std::vector<size_t> leadingRows;  // of the first slot, not blank, while the columns are sought
-  bool allLead = false;  // FindColumns needed a row after two or more leading rows
-  std::vector<std::string> headerNames;  // of the header in force
-  bool lastEmpty = false;       // the row framed last was an empty line
-  long long blockFrom = 0;      // the header's row of a block that lacks a column
-  long long lastFilledRow = 0;  // the last row framed that is no empty line
-  std::string blockLacking;
-  std::string note;             // said once, before the first rows
   // Handed to the control by the caller's thread: the reader may outlive the run.
   std::atomic<long long> bytesRead{0};
 
@@ -80,14 +59,6 @@ struct EngineRun {
   long long coarse = 0;
   CsvEngineResult result = {0, 0, CsvEngineEnd::kComplete, 0, {}};
 };
-
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
-bool IsEmptyRow(std::string_view text, char separator) {
-  for (const char c : text)
-    if (c != ' ' && c != '"' && c != separator) return false;
-  return true;
-}
 
 void ClearSlot(Slot& s) {
   s.layouts.clear();
@@ -104,115 +75,7 @@ void ClearSlot(Slot& s) {
   s.reason.clear();
 }
 
-// The columns from the first rows that are not blank: true once found or
-// refused (then s.end is kRefused), false while more rows are needed.
-bool TryLayout(EngineRun& b, Slot& s, bool complete) {
-  // A title or a header block of thousands of rows is no reason to go over
-  // them all again for every row.
-  const RowRef& last = s.rows[b.leadingRows.back()];
-  if (!complete && b.allLead &&
-      RowLeads(std::string_view(s.input).substr(last.offset, last.length), b.framer.dialect, b.asked))
-    return false;
-  std::vector<std::string_view> rows;
-  for (const size_t i : b.leadingRows) rows.push_back(std::string_view(s.input).substr(s.rows[i].offset, s.rows[i].length));
-  ColumnsFound found;
-  const ColumnsStep step = FindColumns(rows, complete, b.framer.dialect, b.asked, &found, &s.reason);
-  if (step == ColumnsStep::kNeedsRow) {
-    b.allLead = rows.size() >= 2;
-    return false;
-  }
-  if (step == ColumnsStep::kRefused) {
-    s.end = CsvEngineEnd::kRefused;
-    // A name that cannot match in a file not in UTF-8: say that, not the name.
-    for (const size_t i : b.leadingRows) {
-      const std::string_view row = std::string_view(s.input).substr(s.rows[i].offset, s.rows[i].length);
-      const size_t at = FirstNonUtf8(row);
-      if (at != std::string_view::npos) {
-        s.reason = NotUtf8Reason(row, at, s.rows[i].line);
-        break;
-      }
-    }
-    return true;
-  }
-  b.layout = TableLayout(found, b.framer.dialect, b.asked, b.options.decimal);
-  b.decimalPending = b.layout.decimal == DecimalMark::kDetect;
-  b.headerNames = found.headerNames;
-  b.layoutReady = true;
-  // Above the header: a title, another header row. Under it, before the
-  // numbers: units, or rows whose cells are all bad; they count as bad.
-  std::vector<long long> above, under;
-  for (int i = 0; i < found.leading && i < static_cast<int>(b.leadingRows.size()); ++i) {
-    RowRef& r = s.rows[b.leadingRows[i]];
-    r.header = i == found.header;
-    r.notData = !r.header;
-    r.counted = i > found.header;
-    if (r.notData) (r.counted ? under : above).push_back(r.row);
-  }
-  if (!above.empty() || !under.empty())
-    b.note += LeadingRowsNote(above, under, found.header >= 0 ? s.rows[b.leadingRows[found.header]].row : 0);
-  s.layouts.assign(1, b.layout);
-  b.leadingRows.clear();
-  return true;
-}
-
-void SetDecimal(EngineRun& b, Slot& s, DecimalMark mark) {
-  b.decimalPending = false;
-  b.layout.decimal = mark;
-  for (RowLayout& l : s.layouts) l.decimal = mark;
-}
-
-// The decimal separator from the numbers of the slot's rows: true once found
-// or refused (then s.end is kRefused), false while more rows are needed.
-// complete: no more rows come for it.
-bool TryDecimal(EngineRun& b, Slot& s, bool complete) {
-  DecimalVotes votes = {0, 0, 0, 0};
-  for (const RowRef& r : s.rows) {
-    const RowLayout& l = s.layouts[r.layout];
-    if (r.kind != FramedKind::kRow || r.header || r.notData || r.echo || !l.lacking.empty()) continue;
-    VoteRowDecimal(std::string_view(s.input).substr(r.offset, r.length), l, &votes);
-  }
-  DecimalMark mark = DecimalMark::kDetect;
-  std::string note;
-  switch (DecimalFromVotes(votes, b.layout.dialect, complete, &mark, &note, &s.reason)) {
-    case DecimalStep::kNeedsRows: return false;
-    case DecimalStep::kRefused: s.end = CsvEngineEnd::kRefused; return true;
-    case DecimalStep::kFound: break;
-  }
-  SetDecimal(b, s, mark);
-  if (!s.rows.empty()) b.note += note;  // said over rows only
-  return true;
-}
-
-// The message of a block that lacked a column, once its last row is known.
-void CloseBlock(EngineRun& b, Slot& s) {
-  if (!b.blockFrom) return;
-  const long long lastRow = b.lastFilledRow;
-  if (lastRow > b.blockFrom)
-    s.blockNotes += (lastRow == b.blockFrom + 1 ? "row " + std::to_string(lastRow)
-                                                : "rows " + std::to_string(b.blockFrom + 1) + " to " +
-                                                      std::to_string(lastRow)) +
-                    ", under the header of row " + std::to_string(b.blockFrom) + " (after an empty line): " +
-                    b.blockLacking + "; their t50 is empty: name the column in that header, or give it with "
-                    "--kappa or --tempt\n";
-  b.blockFrom = 0;
-}
-
-// The slot's last row heads a block of its own.
-void NewBlock(EngineRun& b, Slot& s) {
-  RowRef& r = s.rows.back();
-  CloseBlock(b, s);
-  RowLayout l;
-  const bool whole = BlockLayout(std::string_view(s.input).substr(r.offset, r.length), b.layout, b.asked, &l,
-                                 &b.headerNames);
-  b.layout = l;
-  s.layouts.push_back(l);
-  r.layout = static_cast<uint32_t>(s.layouts.size() - 1);
-  r.header = true;
-  if (!whole) {
-    b.blockFrom = r.row;
-    b.blockLacking = l.lacking;
-  }
-}
+ShapedRows ShapedOf(Slot& s) { return {&s.input, &s.rows, &s.layouts, &s.blockNotes, &s.reason}; }
 
 // Whole rows into a slot, as many as are in hand without another read (one
 // read when the slot is still empty). Until the columns are found it reads
@@ -222,11 +85,12 @@ void NewBlock(EngineRun& b, Slot& s) {
 // last.
 bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   ClearSlot(s);
-  s.layouts.push_back(b.layout);
+  const ShapedRows shaped = ShapedOf(s);
+  BeginShapedSlot(b.shape, shaped);
   bool more = true;
   std::string_view plain;
   // The row after an empty line is framed alone: it may head a block.
-  if (b.layoutReady && !b.decimalPending && !b.lastEmpty) {
+  if (ShapeIsSettled(b.shape)) {
     s.firstRow = b.framer.row;
     s.firstLine = b.framer.line;
     long long plain_rows;
@@ -241,20 +105,21 @@ bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
     if (plain_rows > 0) {
       s.plainRows = plain_rows;
       s.input.assign(plain);
-      b.lastEmpty = false;  // a plain block holds no empty line
-      b.lastFilledRow = s.firstRow + plain_rows - 1;
+      TakePlainRows(&b.shape, s.firstRow + plain_rows - 1);
     }
   }
   bool read_on = false;  // the rows in hand leave the decimal separator open
   while (more && s.plainRows == 0 && s.input.size() < kCsvSlotBytes && s.rows.size() < kCsvSlotRows && !stopping) {
     FramedRow row;
-    const FrameStep step = NextRow(&b.framer, &row, s.rows.empty() || !b.layoutReady || read_on, &s.reason);
+    const FrameStep step = NextRow(&b.framer, &row, s.rows.empty() || !b.shape.layoutReady || read_on, &s.reason);
     if (step == FrameStep::kNeedsRead) {
-      if (b.decimalPending && !TryDecimal(b, s, false)) {
+      const ShapeStep shaped_step = TryShapeBeforeRead(&b.shape, shaped);
+      if (shaped_step == ShapeStep::kNeedsRows) {
         read_on = true;
         continue;
       }
-      more = s.end != CsvEngineEnd::kRefused;
+      if (shaped_step == ShapeStep::kRefused) s.end = CsvEngineEnd::kRefused;
+      more = shaped_step != ShapeStep::kRefused;
       break;
     }
     if (step != FrameStep::kRow) {
@@ -266,33 +131,17 @@ bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
     s.rows.push_back({static_cast<uint32_t>(s.input.size()), static_cast<uint32_t>(row.text.size()), row.kind,
                       false, false, false, false, static_cast<uint32_t>(s.layouts.size() - 1), row.row, row.line});
     s.input.append(row.text);
-    if (row.kind != FramedKind::kRow) {
-      b.lastEmpty = false;
-      continue;
+    if (TakeRow(&b.shape, shaped, b.framer.dialect) == ShapeStep::kRefused) {
+      s.end = CsvEngineEnd::kRefused;
+      more = false;
+      break;
     }
-    if (!b.layoutReady) {
-      if (IsBlank(row.text) && b.leadingRows.empty()) {
-        s.rows.back().echo = true;
-      } else if (!IsEmptyRow(row.text, FieldSeparator(b.framer.dialect))) {
-        b.leadingRows.push_back(s.rows.size() - 1);
-        if (TryLayout(b, s, false) && s.end == CsvEngineEnd::kRefused) {
-          more = false;
-          break;
-        }
-      }
-    } else if (b.lastEmpty && IsRepeatedHeader(row.text, b.layout.separator, b.headerNames)) {
-      NewBlock(b, s);
-    }
-    b.lastEmpty = row.text.empty();
-    if (!b.lastEmpty) b.lastFilledRow = row.row;
   }
-  if (!b.layoutReady && !b.leadingRows.empty() && (TryLayout(b, s, true), s.end == CsvEngineEnd::kRefused)) more = false;
-  if (b.layoutReady && b.decimalPending && s.end != CsvEngineEnd::kRefused && TryDecimal(b, s, true) &&
-      s.end == CsvEngineEnd::kRefused)
+  if (EndShapedSlot(&b.shape, shaped, !more) == ShapeStep::kRefused) {
+    s.end = CsvEngineEnd::kRefused;
     more = false;
-  if (!more && s.end != CsvEngineEnd::kRefused) CloseBlock(b, s);
-  if (s.end == CsvEngineEnd::kRefused) s.rows.clear();  // nothing is answered
-  s.layoutReady = b.layoutReady;
+  }
+  s.layoutReady = b.shape.layoutReady;
   s.byteOrderMark = !b.byteOrderMarkAnswered && b.framer.byteOrderMark && (!s.rows.empty() || s.plainRows);
   b.byteOrderMarkAnswered = b.byteOrderMarkAnswered || s.byteOrderMark;
   s.linesAfter = b.framer.line - 1;
@@ -301,7 +150,7 @@ bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
 }
 
 // Answers one row; false when f failed (the slot then ends the run there).
-bool Answer(EngineRun& b, Slot& s, const RowLayout& layout, const FramedRow& row, const RowRef& how) {
+bool Answer(EngineRun& b, Slot& s, const RowLayout& layout, const FramedRow& row, const RowRole& how) {
   uint32_t computed = 0;
   if (how.echo || row.kind == FramedKind::kSepLine || (!s.layoutReady && row.kind == FramedKind::kRow)) {
     s.output.append(row.text);
@@ -346,10 +195,10 @@ bool Map(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   const size_t rows = s.plainRows ? static_cast<size_t>(s.plainRows) : s.rows.size();
   s.output.reserve(s.input.size() + rows * (kShortestMax + 16));
   s.outEnds.reserve(rows);
-  if (s.byteOrderMark) s.output = "\xEF\xBB\xBF";
+  if (s.byteOrderMark) s.output = kUtf8ByteOrderMark;
   const std::string_view input(s.input);
   if (s.plainRows) {
-    static const RowRef kPlain = {};
+    static const RowRole kPlain = {};
     const size_t not_utf8 = FirstNonUtf8(input);
     size_t at = 0;
     for (long long i = 0; i < s.plainRows; ++i) {
@@ -364,7 +213,7 @@ bool Map(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   }
   for (size_t i = 0; i < s.rows.size(); ++i) {
     if ((i & 255) == 255 && stopping) return true;
-    const RowRef& r = s.rows[i];
+    const RowRole& r = s.rows[i];
     const FramedRow row = {r.kind, input.substr(r.offset, r.length), r.row, r.line};
     // A row too long keeps only the first bytes of its text, perhaps part of a character.
     const size_t not_utf8 = r.kind == FramedKind::kTooLong ? std::string_view::npos : FirstNonUtf8(row.text);
@@ -378,6 +227,18 @@ void Say(EngineRun& b, const std::string& text) {
   size_t ignored;
   std::string reason;
   if (!text.empty()) b.messages.write(b.messages.context, text.data(), text.size(), &ignored, &reason);
+}
+
+// Notes, each line that is one with the program's name before it.
+void SayNotes(EngineRun& b, const std::string& text) {
+  std::string spoken;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at) + 1;
+    if (text.compare(at, 6, "note: ") == 0) spoken += b.options.speaker;
+    spoken.append(text, at, end - at);
+    at = end;
+  }
+  Say(b, spoken);
 }
 
 // The slot's messages while fewer than kCsvReportedBadRows have been shown.
@@ -413,9 +274,9 @@ bool WriteAnswers(EngineRun& b, const Slot& s) {
 }
 
 bool Drain(EngineRun& b, Slot& s) {
-  if (!b.note.empty()) {
-    Say(b, b.note);
-    b.note.clear();
+  if (!b.shape.notes.empty()) {
+    SayNotes(b, b.shape.notes);
+    b.shape.notes.clear();
   }
   const bool written = WriteAnswers(b, s);
   SayBadRows(b, s);
@@ -450,8 +311,9 @@ CsvEngineResult RunCsvEngine(ByteSource in, PairFunction f, void* context, ByteS
   auto run = std::make_shared<EngineRun>();
   EngineRun& b = *run;
   b.options = options;
-  b.asked = {options.kappa, options.tempt, options.t50Header, options.kindColumn, options.missing};
-  b.noLayout = {CsvDialect::kComma, ',', DecimalMark::kPoint, 0, 1, 2, false, "kappa", "tempt", false, "t50", "",
+  StartShape(&b.shape, {options.kappa, options.tempt, options.t50Header, options.kindColumn, options.missing},
+             options.decimal);
+  b.noLayout = {CsvDialect::kComma, ',', DecimalMark::kPoint, 0, 1, 2, false, kDefaultKappaName, kDefaultTemptName, false, kDefaultT50Header, "",
                 options.missing};
   b.f = f;
   b.context = context;
@@ -475,10 +337,9 @@ CsvEngineResult RunCsvEngine(ByteSource in, PairFunction f, void* context, ByteS
     Say(b, "... and " + std::to_string(b.result.badRows - kCsvReportedBadRows) + " more bad rows (only the first " +
                std::to_string(kCsvReportedBadRows) + " are shown)\n");
   if (b.coarse)
-    Say(b, "kqa_batch: note: " + std::to_string(b.coarse) + (b.coarse == 1 ? " row has" : " rows have") +
-               " a t50 below 0.1 in absolute value, where the search's tolerance of 0.0001 is more than 0.1 % of "
-               "t50 (t50_kind: coarse half-time): write tempt in a smaller unit (minutes for hours, say) for more "
-               "digits\n");
+    SayNotes(b, "note: " + std::to_string(b.coarse) + (b.coarse == 1 ? " row has" : " rows have") + " a t50 " +
+                    CoarseRuleWords() + " (t50_kind: coarse half-time): write tempt in a smaller unit (minutes for "
+                    "hours, say) for more digits\n");
   b.result.coarseRows = b.coarse;
   if (control) control->interrupt = false;  // one made before the run is kept for it
   return b.result;

@@ -1,10 +1,10 @@
 #include "batch/csv/csv_row.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "batch/csv/csv_cell.h"
-#include "batch/csv/csv_columns.h"
 #include "batch/csv/csv_date.h"
 #include "batch/csv/csv_field.h"
 #include "batch/number_text/number_text.h"
@@ -105,7 +105,16 @@ std::string CellProblem(const RowLayout& layout, const FramedRow& row, int colum
 
 bool IsCoarseHalfTime(double tempt, double t50) { return fabs(t50) < kCoarseT50 && !IsIntervalEnd(tempt, t50); }
 
-static_assert(kT50Tolerance / kCoarseT50 == 0.001, "the manual and the messages say: over 0.1 % of t50");
+static_assert(kT50Tolerance / kCoarseT50 == 0.001, "the manual says: over 0.1 % of t50");
+
+std::string CoarseRuleWords() {
+  // Plain decimals, as a reader writes them ("0.0001", not "1e-04").
+  char words[160];
+  snprintf(words, sizeof words,
+           "below %g in absolute value, where the search's tolerance of %g is more than %g %% of t50", kCoarseT50,
+           kT50Tolerance, 100 * kT50Tolerance / kCoarseT50);
+  return words;
+}
 
 RowCells ReadRowCells(const RowLayout& layout, std::string_view row) {
   RowCells c = {};
@@ -130,7 +139,7 @@ RowOutcome AppendAnswer(const RowLayout& layout, std::string_view row, int field
   static const char kEnd[] = "interval end", kHalf[] = "half-time", kCoarse[] = "coarse half-time";
   static_assert(sizeof kCoarse >= sizeof kEnd, "the tail holds the longest kind");
   const bool end = IsIntervalEnd(tempt, t50);
-  const bool coarse = !end && fabs(t50) < kCoarseT50;
+  const bool coarse = IsCoarseHalfTime(tempt, t50);
   char tail[1 + kShortestMax + 2 + 1 + sizeof kCoarse + 1];
   char* t = tail;
   *t++ = layout.separator;
@@ -205,9 +214,9 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
     return RowOutcome::kBad;
   }
   if (!layout.lacking.empty()) {
-    const bool blank = row.text.empty() || AllFieldsEmpty(row.text, sep);
-    AnswerNotData(layout, row.text, !blank, out);
-    return blank ? RowOutcome::kBlank : RowOutcome::kBad;
+    const bool empty_cells = row.text.empty() || AllFieldsEmpty(row.text, sep);
+    AnswerNotData(layout, row.text, !empty_cells, out);
+    return empty_cells ? RowOutcome::kEmptyCells : RowOutcome::kBad;
   }
   const RowCells cells = ReadRowCells(layout, row.text);
   if (cells.kappaRead == CellRead::kNumber && cells.temptRead == CellRead::kNumber) {
@@ -215,11 +224,11 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
     if (!f(cells.kappa, cells.tempt, &t50, context)) return RowOutcome::kFailed;
     return AppendAnswer(layout, row.text, cells.fields, cells.tempt, t50, out);
   }
-  const bool blank = row.text.empty() || AllFieldsEmpty(row.text, sep);
+  const bool empty_cells = row.text.empty() || AllFieldsEmpty(row.text, sep);
   out->append(row.text);
   if (!row.text.empty()) {
     FillUp(layout, cells.fields, out);
-    if (blank) {  // a row of empty cells stays one
+    if (empty_cells) {  // a row of empty cells stays one
       *out += sep;
       if (layout.kindColumn) *out += sep;
     } else {
@@ -227,7 +236,7 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
     }
   }
   *out += '\n';
-  if (blank) return RowOutcome::kBlank;
+  if (empty_cells) return RowOutcome::kEmptyCells;
   if (message) *message += BadRowMessage(layout, row, cells);
   return RowOutcome::kBad;
 }

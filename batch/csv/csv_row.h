@@ -10,6 +10,7 @@
 #include "batch/csv/csv_cell.h"
 #include "batch/csv/csv_dialect.h"
 #include "batch/csv/csv_framer.h"
+#include "batch/csv/csv_names.h"
 #include "model/linexp.h"
 
 // T50 of one pair; false when it cannot be evaluated at all.
@@ -20,6 +21,9 @@ typedef bool (*PairFunction)(double kappa, double tempt, double* t50, void* cont
 constexpr double kCoarseT50 = 0.1;
 // A half-time (not an interval end) below kCoarseT50.
 bool IsCoarseHalfTime(double tempt, double t50);
+// The rule in words, from the numbers: "below 0.1 in absolute value, where
+// the search's tolerance of 0.0001 is more than 0.1 % of t50".
+std::string CoarseRuleWords();
 
 // What is fixed for the rows of a file.
 struct RowLayout {
@@ -31,13 +35,14 @@ struct RowLayout {
   bool kindColumn;      // a column t50_kind after t50
   std::string kappaName, temptName;
   bool rowNames = false;   // the header is one field shorter than its rows, and stays so
-  std::string t50Header = "t50";
+  std::string t50Header = kDefaultT50Header;
   std::string lacking;     // set: the rows' block has no such column; they get an empty t50
   std::string missing;     // the t50 of a row without an answer (--missing); empty by default
 };
 
 // kCoarse: computed, a half-time below kCoarseT50.
-enum class RowOutcome { kComputed, kCoarse, kBad, kBlank, kFailed };
+// kEmptyCells: an empty line, or a row whose every cell is empty.
+enum class RowOutcome { kComputed, kCoarse, kBad, kEmptyCells, kFailed };
 
 // A row's cells at kappa's and tempt's columns, read in the layout's decimal
 // separator; contents as CellContent gives them.

@@ -82,8 +82,8 @@ TEST(CsvRow, EachRowAnsweredInItsPlaceWithItsReason) {
       {Layout('\t', DecimalMark::kPoint, true), "0.05\t2", Given, "0.05\t2\t\t0.05\tcoarse half-time\n",
        RowOutcome::kCoarse, ""},
       {Layout('\t', DecimalMark::kPoint, true), "3\t2", Given, "3\t2\t\t3\thalf-time\n", RowOutcome::kComputed, ""},
-      {Layout(), "", Sum, "\n", RowOutcome::kBlank, ""},
-      {Layout(), " , \"\" ", Sum, " , \"\" ,,\n", RowOutcome::kBlank, ""},
+      {Layout(), "", Sum, "\n", RowOutcome::kEmptyCells, ""},
+      {Layout(), " , \"\" ", Sum, " , \"\" ,,\n", RowOutcome::kEmptyCells, ""},
       {Layout(), "2", Sum, "2,,,\n", RowOutcome::kBad,
        "row 7 (line 9), column 2 (tempt): no such cell, the row has 1 column\n"},
       {Layout(), "2,ten", Sum, "2,ten,,\n", RowOutcome::kBad, "row 7 (line 9), column 2 (tempt): a text 'ten'\n"},
@@ -124,7 +124,7 @@ TEST(CsvRow, TooLongRowsAndRowsOfABlockThatLacksAColumn) {
   out.clear();
   message.clear();
   EXPECT_EQ(AnswerRow(block, {FramedKind::kRow, "3,7", 5, 5}, Sum, nullptr, &out, &message), RowOutcome::kBad);
-  EXPECT_EQ(AnswerRow(block, {FramedKind::kRow, ",", 6, 6}, Sum, nullptr, &out, &message), RowOutcome::kBlank);
+  EXPECT_EQ(AnswerRow(block, {FramedKind::kRow, ",", 6, 6}, Sum, nullptr, &out, &message), RowOutcome::kEmptyCells);
   EXPECT_EQ(out, "3,7,,\n,,,\n");
   EXPECT_EQ(message, "");
 }
