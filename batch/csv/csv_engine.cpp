@@ -1,6 +1,7 @@
 #include "batch/csv/csv_engine.h"
 
 #include <stdint.h>
+#include <string.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +34,7 @@ struct Slot {
   std::vector<uint32_t> outEnds;  // one per row answered
   bool byteOrderMark;             // the input's, answered before the first row
   std::string output, messages;
+  std::string scratch;            // a full path's answer among plain lines
   std::string blockNotes;         // of blocks that lack a column, after the slot's rows
   long long computed, bad, coarse;
   long long linesAfter;  // lines framed when the slot was handed on
@@ -149,20 +151,23 @@ bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   return more;
 }
 
-// Answers one row; false when f failed (the slot then ends the run there).
-bool Answer(EngineRun& b, Slot& s, const RowLayout& layout, const FramedRow& row, const RowRole& how) {
+// Answers one row onto out by the full path; false when f failed (the slot
+// then ends the run there). The row's end goes into s.outEnds at `at` past
+// the slot's output before it.
+bool Answer(EngineRun& b, Slot& s, const RowLayout& layout, const FramedRow& row, const RowRole& how,
+            std::string* out, size_t at) {
   uint32_t computed = 0;
   if (how.echo || row.kind == FramedKind::kSepLine || (!s.layoutReady && row.kind == FramedKind::kRow)) {
-    s.output.append(row.text);
-    s.output += '\n';
+    out->append(row.text);
+    *out += '\n';
   } else if (how.header) {
-    AnswerHeader(layout, row.text, &s.output);
+    AnswerHeader(layout, row.text, out);
   } else if (how.notData) {
-    AnswerNotData(layout, row.text, how.counted, &s.output);
+    AnswerNotData(layout, row.text, how.counted, out);
     s.bad += how.counted;
   } else {
     const bool say = s.bad < kCsvReportedBadRows && b.reported.load(std::memory_order_relaxed) < kCsvReportedBadRows;
-    const RowOutcome o = AnswerRow(s.layoutReady ? layout : b.noLayout, row, b.f, b.context, &s.output,
+    const RowOutcome o = AnswerRow(s.layoutReady ? layout : b.noLayout, row, b.f, b.context, out,
                                    say ? &s.messages : nullptr);
     if (o == RowOutcome::kFailed) {
       s.end = CsvEngineEnd::kEvaluationFailed;
@@ -175,7 +180,7 @@ bool Answer(EngineRun& b, Slot& s, const RowLayout& layout, const FramedRow& row
     s.bad += o == RowOutcome::kBad;
     if (done) computed = kComputedBit;
   }
-  s.outEnds.push_back(static_cast<uint32_t>(s.output.size()) | computed);
+  s.outEnds.push_back(static_cast<uint32_t>(at + out->size()) | computed);
   return true;
 }
 
@@ -189,6 +194,63 @@ bool NotUtf8(Slot& s, const FramedRow& row, size_t at) {
   return false;
 }
 
+// Room for need more bytes past used in out, which stays at its full size
+// while answers are written into it by pointer.
+char* Room(std::string& out, size_t used, size_t need) {
+  if (out.size() - used < need) out.resize(std::max(used + need, 2 * out.size()));
+  return out.data() + used;
+}
+
+// Answers a block of plain lines; as Map.
+bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
+  static const RowRole kPlain = {};
+  const RowLayout& layout = s.layouts[0];
+  const bool plain_path = TakesPlainPath(layout);
+  const std::string_view input(s.input);
+  const size_t not_utf8 = FirstNonUtf8(input);
+  size_t used = s.output.size();
+  s.output.resize(s.output.capacity());
+  size_t at = 0;
+  bool whole = true;
+  for (long long i = 0; i < s.plainRows; ++i) {
+    if ((i & 255) == 255 && stopping) break;
+    const size_t nl = static_cast<size_t>(FindByte(input.data() + at, input.data() + input.size(), '\n') - input.data());
+    const FramedRow row = {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i};
+    at = nl + 1;
+    if (not_utf8 < nl) {
+      s.output.resize(used);
+      return NotUtf8(s, row, not_utf8 - (row.text.data() - input.data()));
+    }
+    if (plain_path) {
+      char* const room = Room(s.output, used, AnswerRoom(layout, row.text.size()));
+      char* end;
+      const RowOutcome o = AnswerPlainRow(layout, row.text, b.f, b.context, room, &end);
+      if (o == RowOutcome::kFailed) {
+        s.end = CsvEngineEnd::kEvaluationFailed;
+        s.linesAfter = row.line - 1;
+        whole = false;
+        break;
+      }
+      if (o != RowOutcome::kNotPlain) {
+        used = static_cast<size_t>(end - s.output.data());
+        ++s.computed;
+        s.coarse += o == RowOutcome::kCoarse;
+        s.outEnds.push_back(static_cast<uint32_t>(used) | kComputedBit);
+        continue;
+      }
+    }
+    s.scratch.clear();
+    if (!Answer(b, s, layout, row, kPlain, &s.scratch, used)) {
+      whole = false;
+      break;
+    }
+    memcpy(Room(s.output, used, s.scratch.size()), s.scratch.data(), s.scratch.size());
+    used += s.scratch.size();
+  }
+  s.output.resize(used);
+  return whole;
+}
+
 // Answers the slot's rows; false when f failed or a row is not UTF-8 (the
 // slot ends the run).
 bool Map(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
@@ -196,21 +258,8 @@ bool Map(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   s.output.reserve(s.input.size() + rows * (kShortestMax + 16));
   s.outEnds.reserve(rows);
   if (s.byteOrderMark) s.output = kUtf8ByteOrderMark;
+  if (s.plainRows) return MapPlain(b, s, stopping);
   const std::string_view input(s.input);
-  if (s.plainRows) {
-    static const RowRole kPlain = {};
-    const size_t not_utf8 = FirstNonUtf8(input);
-    size_t at = 0;
-    for (long long i = 0; i < s.plainRows; ++i) {
-      if ((i & 255) == 255 && stopping) return true;
-      const size_t nl = static_cast<size_t>(FindByte(input.data() + at, input.data() + input.size(), '\n') - input.data());
-      const FramedRow row = {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i};
-      if (not_utf8 < nl) return NotUtf8(s, row, not_utf8 - at);
-      if (!Answer(b, s, s.layouts[0], row, kPlain)) return false;
-      at = nl + 1;
-    }
-    return true;
-  }
   for (size_t i = 0; i < s.rows.size(); ++i) {
     if ((i & 255) == 255 && stopping) return true;
     const RowRole& r = s.rows[i];
@@ -218,7 +267,7 @@ bool Map(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
     // A row too long keeps only the first bytes of its text, perhaps part of a character.
     const size_t not_utf8 = r.kind == FramedKind::kTooLong ? std::string_view::npos : FirstNonUtf8(row.text);
     if (not_utf8 != std::string_view::npos) return NotUtf8(s, row, not_utf8);
-    if (!Answer(b, s, s.layouts[r.layout], row, r)) return false;
+    if (!Answer(b, s, s.layouts[r.layout], row, r, &s.output, 0)) return false;
   }
   return true;
 }

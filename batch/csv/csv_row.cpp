@@ -4,9 +4,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "batch/csv/csv_cell.h"
 #include "batch/csv/csv_date.h"
 #include "batch/csv/csv_field.h"
+#include "batch/csv/find_byte.h"
 #include "batch/number_text/number_text.h"
 #include "batch/shared/safe_text.h"
 #include "model/linexp.h"
@@ -131,29 +134,85 @@ RowCells ReadRowCells(const RowLayout& layout, std::string_view row) {
   return c;
 }
 
-RowOutcome AppendAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50,
-                        std::string* out) {
-  out->append(row);
-  FillUp(layout, fields, out);
-  // The rest in one append: the common row's cost is in its small appends.
-  static const char kEnd[] = "interval end", kHalf[] = "half-time", kCoarse[] = "coarse half-time";
-  static_assert(sizeof kCoarse >= sizeof kEnd, "the tail holds the longest kind");
+namespace {
+
+constexpr char kIntervalEndKind[] = "interval end", kHalfTimeKind[] = "half-time",
+               kCoarseKind[] = "coarse half-time";
+static_assert(sizeof kCoarseKind >= sizeof kIntervalEndKind, "kTailMax holds the longest kind");
+// After the row and its filled-up cells: t50 (perhaps quoted), the kind, LF.
+constexpr size_t kTailMax = 1 + kShortestMax + 2 + 1 + sizeof kCoarseKind + 1;
+
+// The answer of a computed row at `at` (room AnswerRoom); the end.
+char* WriteAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50, char* at,
+                  RowOutcome* outcome) {
+  memcpy(at, row.data(), row.size());
+  at += row.size();
+  for (int i = fields; i < layout.width; ++i) *at++ = layout.separator;
+  *at++ = layout.separator;
+  at = WriteNumber(layout, t50, at);
   const bool end = IsIntervalEnd(tempt, t50);
   const bool coarse = IsCoarseHalfTime(tempt, t50);
-  char tail[1 + kShortestMax + 2 + 1 + sizeof kCoarse + 1];
-  char* t = tail;
-  *t++ = layout.separator;
-  t = WriteNumber(layout, t50, t);
   if (layout.kindColumn) {
-    *t++ = layout.separator;
-    const char* kind = end ? kEnd : coarse ? kCoarse : kHalf;
-    const size_t size = end ? sizeof kEnd - 1 : coarse ? sizeof kCoarse - 1 : sizeof kHalf - 1;
-    memcpy(t, kind, size);
-    t += size;
+    *at++ = layout.separator;
+    const char* kind = end ? kIntervalEndKind : coarse ? kCoarseKind : kHalfTimeKind;
+    const size_t size = end ? sizeof kIntervalEndKind - 1 : coarse ? sizeof kCoarseKind - 1 : sizeof kHalfTimeKind - 1;
+    memcpy(at, kind, size);
+    at += size;
   }
-  *t++ = '\n';
-  out->append(tail, t);
-  return coarse ? RowOutcome::kCoarse : RowOutcome::kComputed;
+  *at++ = '\n';
+  *outcome = coarse ? RowOutcome::kCoarse : RowOutcome::kComputed;
+  return at;
+}
+
+}  // namespace
+
+size_t AnswerRoom(const RowLayout& layout, size_t rowSize) {
+  return rowSize + static_cast<size_t>(layout.width > 0 ? layout.width : 0) + kTailMax;
+}
+
+RowOutcome AppendAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50,
+                        std::string* out) {
+  const size_t at = out->size();
+  out->resize(at + AnswerRoom(layout, row.size()));
+  RowOutcome outcome;
+  const char* end = WriteAnswer(layout, row, fields, tempt, t50, out->data() + at, &outcome);
+  out->resize(static_cast<size_t>(end - out->data()));
+  return outcome;
+}
+
+bool TakesPlainPath(const RowLayout& layout) {
+  return layout.decimal == DecimalMark::kPoint && layout.lacking.empty();
+}
+
+RowOutcome AnswerPlainRow(const RowLayout& layout, std::string_view row, PairFunction f, void* context, char* at,
+                          char** end) {
+  // Without quotes a field ends at the next separator. Past both columns and
+  // the layout's width, the count of fields no longer matters.
+  const char* p = row.data();
+  const char* const stop = p + row.size();
+  const int last = std::max(std::max(layout.kappa, layout.tempt), layout.width - 1);
+  std::string_view kappa_field, tempt_field;
+  int fields = 0;
+  for (;;) {
+    const char* sep = FindByte(p, stop, layout.separator);
+    const char* field_end = sep ? sep : stop;
+    if (fields == layout.kappa) kappa_field = std::string_view(p, static_cast<size_t>(field_end - p));
+    if (fields == layout.tempt) tempt_field = std::string_view(p, static_cast<size_t>(field_end - p));
+    ++fields;
+    if (!sep || fields > last) break;
+    p = sep + 1;
+  }
+  if (fields <= layout.kappa || fields <= layout.tempt) return RowOutcome::kNotPlain;
+  // Only a field that is a number as written, no blanks, no U+2212, reads so;
+  // ReadCell then gives the same number.
+  double kappa, tempt, t50 = 0;
+  if (ReadDecimal(kappa_field.data(), kappa_field.data() + kappa_field.size(), &kappa) != NumberRead::kNumber ||
+      ReadDecimal(tempt_field.data(), tempt_field.data() + tempt_field.size(), &tempt) != NumberRead::kNumber)
+    return RowOutcome::kNotPlain;
+  if (!f(kappa, tempt, &t50, context)) return RowOutcome::kFailed;
+  RowOutcome outcome;
+  *end = WriteAnswer(layout, row, fields, tempt, t50, at, &outcome);
+  return outcome;
 }
 
 namespace {

@@ -40,9 +40,10 @@ struct RowLayout {
   std::string missing;     // the t50 of a row without an answer (--missing); empty by default
 };
 
-// kCoarse: computed, a half-time below kCoarseT50.
-// kEmptyCells: an empty line, or a row whose every cell is empty.
-enum class RowOutcome { kComputed, kCoarse, kBad, kEmptyCells, kFailed };
+// kCoarse: computed, a half-time below kCoarseT50. kEmptyCells: an empty
+// line, or a row whose every cell is empty. kNotPlain: of AnswerPlainRow
+// only, the row takes AnswerRow.
+enum class RowOutcome { kComputed, kCoarse, kBad, kEmptyCells, kFailed, kNotPlain };
 
 // A row's cells at kappa's and tempt's columns, read in the layout's decimal
 // separator; contents as CellContent gives them.
@@ -60,6 +61,19 @@ RowCells ReadRowCells(const RowLayout& layout, std::string_view row);
 // kComputed or kCoarse.
 RowOutcome AppendAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50,
                         std::string* out);
+
+// The room an answer needs, after a row of rowSize bytes, at the most.
+size_t AnswerRoom(const RowLayout& layout, size_t rowSize);
+
+// The plain path: rows of a layout with decimal points whose block lacks no
+// column, each without quotes or CRs, read straight from their fields.
+bool TakesPlainPath(const RowLayout& layout);
+// The answer of such a row written at `at` (room AnswerRoom), *end past it:
+// kComputed or kCoarse, the same bytes as AnswerRow's; kFailed: f failed;
+// kNotPlain, nothing written: the row's cells are not two numbers as
+// written plainly (then AnswerRow answers it).
+RowOutcome AnswerPlainRow(const RowLayout& layout, std::string_view row, PairFunction f, void* context, char* at,
+                          char** end);
 
 // Appends the answer to row (a kRow or kTooLong) to *out, and for a bad row
 // the reason to *message when message is not null. kFailed: f failed; nothing
