@@ -46,8 +46,8 @@ struct ColumnsFound {
 
 enum class ColumnsStep { kFound, kNeedsRow, kRefused };
 
-// From rows, the first rows of the table that are not blank (of spaces or of
-// empty cells), in order; complete: no more follow. Rows lead the table up to
+// From rows, the first rows of the table that are neither a line of spaces
+// nor a row of empty cells, in order; complete: no more follow. Rows lead the table up to
 // its first row of numbers: a row is one unless it has no number in it, or
 // holds a name asked for; the first row also leads when its cells at
 // the columns asked are texts, or when its first cell is empty above a row

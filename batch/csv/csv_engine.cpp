@@ -44,7 +44,6 @@ struct Slot {
 
 struct EngineRun {
   CsvEngineOptions options;
-  RowLayout noLayout;  // of a row too long before any other: a file of two columns
   PairFunction f;
   void* context;
   ByteSink out, messages;
@@ -82,7 +81,7 @@ ShapedRows ShapedOf(Slot& s) { return {&s.input, &s.rows, &s.layouts, &s.blockNo
 // Whole rows into a slot, as many as are in hand without another read (one
 // read when the slot is still empty). Until the columns are found it reads
 // on, so that a refusal comes before any output (unless a slot's worth of
-// blank lines comes first); so it does while the decimal separator is still
+// lines of spaces comes first); so it does while the decimal separator is still
 // to be found and the rows in hand leave it open. False when the slot is the
 // last.
 bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
@@ -167,7 +166,7 @@ bool Answer(EngineRun& b, Slot& s, const RowLayout& layout, const FramedRow& row
     s.bad += how.counted;
   } else {
     const bool say = s.bad < kCsvReportedBadRows && b.reported.load(std::memory_order_relaxed) < kCsvReportedBadRows;
-    const RowOutcome o = AnswerRow(s.layoutReady ? layout : b.noLayout, row, b.f, b.context, out,
+    const RowOutcome o = AnswerRow(s.layoutReady ? layout : b.shape.beforeColumns, row, b.f, b.context, out,
                                    say ? &s.messages : nullptr);
     if (o == RowOutcome::kFailed) {
       s.end = CsvEngineEnd::kEvaluationFailed;
@@ -362,8 +361,6 @@ CsvEngineResult RunCsvEngine(ByteSource in, PairFunction f, void* context, ByteS
   b.options = options;
   StartShape(&b.shape, {options.kappa, options.tempt, options.t50Header, options.kindColumn, options.missing},
              options.decimal);
-  b.noLayout = {CsvDialect::kComma, ',', DecimalMark::kPoint, 0, 1, 2, false, kDefaultKappaName, kDefaultTemptName, false, kDefaultT50Header, "",
-                options.missing};
   b.f = f;
   b.context = context;
   b.out = out;

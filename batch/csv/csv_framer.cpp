@@ -297,7 +297,7 @@ FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reaso
           f->row = 1;
           return FrameStep::kRow;
         }
-        if (row->text.find_first_not_of(' ') != std::string_view::npos) {
+        if (!IsSpacesOnly(row->text)) {
           f->sawRow = true;
           if (f->dialect == CsvDialect::kDetect) f->dialect = DetectDialect(row->text);
         }

@@ -1,15 +1,13 @@
 #include "batch/csv/csv_shape.h"
 
 #include "batch/csv/csv_encoding.h"
+#include "batch/csv/csv_field.h"
 
 namespace {
 
 std::string_view TextOf(const ShapedRows& rows, const RowRole& r) {
   return std::string_view(*rows.input).substr(r.offset, r.length);
 }
-
-// A line of spaces only (the empty line too).
-bool IsSpacesOnly(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // A row whose every cell is empty: spaces, quotes and separators only.
 bool HasOnlyEmptyCells(std::string_view text, char separator) {
@@ -128,6 +126,8 @@ void StartShape(TableShape* shape, const ColumnsAsked& asked, DecimalMark decima
   *shape = TableShape();
   shape->asked = asked;
   shape->decimalAsked = decimal;
+  shape->beforeColumns = {CsvDialect::kComma, ',', DecimalMark::kPoint, 0, 1, 2, false, kDefaultKappaName,
+                          kDefaultTemptName, false, kDefaultT50Header, "", asked.missing};
 }
 
 void BeginShapedSlot(const TableShape& shape, ShapedRows rows) { rows.layouts->push_back(shape.layout); }

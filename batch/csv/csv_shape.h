@@ -40,6 +40,7 @@ struct TableShape {
   ColumnsAsked asked;
   DecimalMark decimalAsked;
   CsvDialect dialect;  // the framer's, once it knows it
+  RowLayout beforeColumns;  // of a row too long before the columns are known: two columns
   RowLayout layout;    // in force
   bool layoutReady;
   bool decimalPending;  // the decimal separator is still to be found from the numbers
