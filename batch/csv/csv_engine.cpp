@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "batch/csv/csv_encoding.h"
-#include "batch/number_text/number_text.h"
 #include "batch/csv/csv_shape.h"
 #include "batch/csv/find_byte.h"
 #include "batch/csv/ordered_map.h"
+#include "batch/number_text/number_text.h"
 
-// The framer cuts the input into rows on the reader's thread; slots of rows
-// go through the ordered map to the workers, who read the numbers, call the
-// function and make the answers, and come back in input order to be written.
+// The engine only drives the stages. On the reader's thread the framer cuts
+// the input into rows and the shape gives each its role and layout; slots of
+// rows go through the ordered map to the workers, who answer each row
+// (csv_row), and come back in input order to be written.
 // The reader copies bytes and the writer writes them, so neither limits the
 // rate at many threads.
 namespace {
@@ -29,7 +30,7 @@ struct Slot {
   bool layoutReady;
   std::string input;
   std::vector<RowRole> rows;  // framed one by one; or, with plainRows, none:
-  long long plainRows;       // input is that many lines ending in LF
+  long long plainRows;        // input is that many lines ending in LF
   long long firstRow, firstLine;  // of the plain lines
   std::vector<uint32_t> outEnds;  // one per row answered
   bool byteOrderMark;             // the input's, answered before the first row
