@@ -209,7 +209,8 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   const std::string_view input(s.input);
   const size_t not_utf8 = FirstNonUtf8(input);
   size_t used = s.output.size();
-  s.output.resize(s.output.capacity());
+  // Room for the common answers, cleared once: a slot's output is written by pointer.
+  s.output.resize(used + s.input.size() + static_cast<size_t>(s.plainRows) * (kShortestMax + 16));
   size_t at = 0;
   bool whole = true;
   for (long long i = 0; i < s.plainRows; ++i) {

@@ -172,9 +172,17 @@ size_t AnswerRoom(const RowLayout& layout, size_t rowSize) {
 
 RowOutcome AppendAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50,
                         std::string* out) {
-  const size_t at = out->size();
-  out->resize(at + AnswerRoom(layout, row.size()));
   RowOutcome outcome;
+  const size_t room = AnswerRoom(layout, row.size());
+  // A common row by way of the stack: resizing the string would clear its room first.
+  char small[512];
+  if (room <= sizeof small) {
+    const char* end = WriteAnswer(layout, row, fields, tempt, t50, small, &outcome);
+    out->append(small, static_cast<size_t>(end - small));
+    return outcome;
+  }
+  const size_t at = out->size();
+  out->resize(at + room);
   const char* end = WriteAnswer(layout, row, fields, tempt, t50, out->data() + at, &outcome);
   out->resize(static_cast<size_t>(end - out->data()));
   return outcome;
