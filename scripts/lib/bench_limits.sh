@@ -27,6 +27,13 @@ kqa_floor_median() {  # kqa_floor_median FILE COMMAND...: the median of three ru
   printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
 }
 
+kqa_solves_median() {  # kqa_solves_median THREADS COMMAND...: the median of three seconds' bare solves per second
+  local threads=$1 rates=()
+  shift
+  for _ in 1 2 3; do rates+=("$("$@" --solves "$threads" | tr -d '\r')") || return 1; done
+  printf '%s\n' "${rates[@]}" | sort -n | sed -n 2p
+}
+
 # shellcheck disable=SC2154  # batch_rows: scripts/bench's
 kqa_floor_rate() {  # kqa_floor_rate FILE COMMAND...: the floor's rows/s once started (less a run over the header)
   local file=$1 whole header
@@ -50,10 +57,10 @@ kqa_bench_limits() {
     echo "    the row floor's bytes differ from the batch's (or it failed): no figures"
     return
   fi
-  one_solves=$("${floor[@]}" --solves 1 | tr -d '\r') && all_solves=$("${floor[@]}" --solves "$cores" | tr -d '\r') &&
+  one_solves=$(kqa_solves_median 1 "${floor[@]}") && all_solves=$(kqa_solves_median "$cores" "${floor[@]}") &&
     ceiling_gain=$(awk -v a="$all_solves" -v o="$one_solves" 'BEGIN { printf "%.2f", a / o }') || ceiling_gain=
   [ -n "$ceiling_gain" ] &&
-    printf "    parallel ceiling: the bare solve %d/s on one thread, %d/s on %d threads: %s times one\n" \
+    printf "    parallel ceiling (medians of three seconds): the bare solve %d/s on one thread, %d/s on %d threads: %s times one\n" \
       "$one_solves" "$all_solves" "$cores" "$ceiling_gain"
   for form in short full; do
     floor_rate=$(kqa_floor_rate "build/bench/rows_$form.csv" "${floor[@]}") || { echo "    $form rows: the floor failed"; continue; }
