@@ -1,8 +1,7 @@
-// LinExpT50 against its floor (its own residual evaluations alone, as a
-// dependent chain), GSL's Brent solver, Boost's TOMS748 and the closed form
+// LinExpT50 against its floor (its own residual evaluations alone, each on
+// its own), GSL's Brent solver, Boost's TOMS748 and the closed form
 // through the Lambert W function, on one fixed grid. Ends with one table.
 #include <benchmark/benchmark.h>
-#include <emmintrin.h>
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_roots.h>
 #include <math.h>
@@ -102,14 +101,6 @@ Visits RecordVisits(const std::vector<Pair>& grid) {
 const Visits& OurVisits() {
   static const Visits v = RecordVisits(kGrid);
   return v;
-}
-
-// point, made to wait for last: two bit operations against a zero mask that the
-// compiler cannot see through, so the chain costs next to nothing on its own.
-volatile double zero_mask_bits = 0;
-
-inline double After(double point, double last, __m128d zero_mask) {
-  return _mm_cvtsd_f64(_mm_or_pd(_mm_set_sd(point), _mm_and_pd(_mm_set_sd(last), zero_mask)));
 }
 
 double GslBrent(Pair p, gsl_root_fsolver* s, int* evaluations) {
@@ -254,15 +245,16 @@ BENCHMARK(BM_LinExpT50_NoHalfTime);
 
 void BM_Floor(benchmark::State& state) {
   const Visits& visits = OurVisits();
-  const __m128d zero_mask = _mm_set_sd(zero_mask_bits);
+  // Each evaluation on its own, overlapped as the processor can: no search
+  // of these points is faster. (A chain of them all, across the pairs, took
+  // longer than the whole solve on i686.)
   for (auto _ : state) {
-    double chain = 0;
+    double sum = 0;
     for (size_t i = 0; i < kGrid.size(); ++i) {
       LinExpParams params{kGrid[i].kappa, kGrid[i].tempt};
-      for (uint32_t k = visits.first[i]; k < visits.first[i + 1]; ++k)
-        chain = LinExpResidual(After(visits.points[k], chain, zero_mask), &params);
+      for (uint32_t k = visits.first[i]; k < visits.first[i + 1]; ++k) sum += LinExpResidual(visits.points[k], &params);
     }
-    benchmark::DoNotOptimize(chain);
+    benchmark::DoNotOptimize(sum);
   }
 }
 BENCHMARK(BM_Floor);
@@ -415,7 +407,7 @@ int main(int argc, char** argv) {
       {"LinExpT50", "BM_LinExpT50", our_evaluations, ours},
       {"LinExpT50 from a host's FP state", "BM_LinExpT50_HostState", our_evaluations, ours},
       {"its search without the FP guard", "BM_SearchT50", our_evaluations, ours},
-      {"floor (its evaluations, chained)", "BM_Floor", our_evaluations, ours},
+      {"floor (its evaluations alone)", "BM_Floor", our_evaluations, ours},
       {"GSL brent", "BM_GslBrent", gsl.evaluations, gsl},
       {"Boost toms748_solve", "BM_Toms748", toms.evaluations, toms},
       {"closed form (Lambert W)", "BM_LambertW", 0, Accuracy{}},

@@ -151,10 +151,4 @@ void VoteDecimal(std::string_view s, DecimalVotes* votes) {
   else ++(point ? votes->point : votes->comma);
 }
 
-DecimalFound DecideDecimal(const DecimalVotes& v) {
-  if (v.point && v.comma) return DecimalFound::kUnclear;
-  if (v.point) return DecimalFound::kPoint;
-  if (v.comma) return DecimalFound::kComma;
-  if (v.groupedPoint || v.groupedComma) return DecimalFound::kUnclear;
-  return DecimalFound::kNone;
-}
+

@@ -39,9 +39,5 @@ const char* SpaceSeparatorWords(std::string_view content);
 struct DecimalVotes {
   long long point, comma, groupedPoint, groupedComma;
 };
+// The votes decide in DecimalFromVotes (csv_columns.h).
 void VoteDecimal(std::string_view content, DecimalVotes* votes);
-
-enum class DecimalFound { kPoint, kComma, kNone, kUnclear };
-// kNone: no number has a separator; kUnclear: numbers show each, or only
-// numbers that could be groups of thousands have one.
-DecimalFound DecideDecimal(const DecimalVotes& votes);

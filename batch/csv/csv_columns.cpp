@@ -92,7 +92,7 @@ bool TextsWhereAsked(const std::vector<std::string_view>& fields, const ColumnsA
 bool ColumnsIn(const std::vector<std::string_view>& fields, bool header, int shift, int width,
                const ColumnsAsked& asked, ColumnsFound* found, std::string* reason) {
   const ColumnAsked* ask[2] = {&asked.kappa, &asked.tempt};
-  const char* role[2] = {"kappa", "tempt"};
+  const char* role[2] = {kDefaultKappaName, kDefaultTemptName};
   const char* shown = header ? "; the header: " : "; the first row: ";
   for (int k = 0; k < 2; ++k) {
     const ColumnAsked& a = *ask[k];
@@ -129,8 +129,8 @@ bool ColumnsIn(const std::vector<std::string_view>& fields, bool header, int shi
     return header && at >= 0 && at < static_cast<int>(fields.size()) ? std::string(CellContent(fields[at]))
                                                                      : std::string(otherwise);
   };
-  found->kappaName = name(found->kappa, "kappa");
-  found->temptName = name(found->tempt, "tempt");
+  found->kappaName = name(found->kappa, kDefaultKappaName);
+  found->temptName = name(found->tempt, kDefaultTemptName);
   found->headerNames.clear();
   if (header)
     for (const std::string_view f : fields) found->headerNames.emplace_back(CellContent(f));
@@ -162,10 +162,9 @@ bool AddedNamesFree(const std::vector<std::string_view>& fields, const ColumnsAs
 
 }  // namespace
 
-ColumnAsked DefaultKappaColumn() { return {"kappa", 1, true}; }
-ColumnAsked DefaultTemptColumn() { return {"tempt", 2, true}; }
+ColumnAsked DefaultKappaColumn() { return {kDefaultKappaName, 1, true}; }
+ColumnAsked DefaultTemptColumn() { return {kDefaultTemptName, 2, true}; }
 
-std::string KindHeader(const std::string& t50Header) { return t50Header + "_kind"; }
 
 bool ParseColumnAsked(const std::string& text, ColumnAsked* out) {
   const std::string_view s = CellContent(text);
@@ -331,7 +330,7 @@ std::string LeadingRowsNote(const std::vector<long long>& above, const std::vect
   const std::string header_row = headerRow > 0 ? std::to_string(headerRow) : "";
   std::string note;
   if (!above.empty())
-    note += "kqa_batch: note: " + RowList(above) + (above.size() == 1 ? " leads" : " lead") +
+    note += "note: " + RowList(above) + (above.size() == 1 ? " leads" : " lead") +
             " the table above its header (row " + header_row + ") and " + (above.size() == 1 ? "is" : "are") +
             " no data (a title, another header row): t50 is left empty there\n";
   if (!under.empty())
@@ -350,8 +349,8 @@ bool BlockLayout(std::string_view header, const RowLayout& table, const ColumnsA
   l.kappa = whole ? found.kappa : 0;
   l.tempt = whole ? found.tempt : 1;
   l.width = found.width;
-  l.kappaName = whole ? found.kappaName : "kappa";
-  l.temptName = whole ? found.temptName : "tempt";
+  l.kappaName = whole ? found.kappaName : kDefaultKappaName;
+  l.temptName = whole ? found.temptName : kDefaultTemptName;
   l.rowNames = false;
   l.lacking = lacking;
   *headerNames = found.headerNames;
@@ -383,7 +382,7 @@ DecimalStep DecimalFromVotes(const DecimalVotes& votes, CsvDialect dialect, bool
   } else {
     if (!complete) return DecimalStep::kNeedsRows;
     *mark = DecimalMark::kPoint;
-    *note = "kqa_batch: note: the tab file's first numbers have no decimal separator; t50 is written with a "
+    *note = "note: the tab file's first numbers have no decimal separator; t50 is written with a "
             "decimal point (--decimal comma for a comma)\n";
     return DecimalStep::kFound;
   }

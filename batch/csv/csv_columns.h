@@ -29,12 +29,10 @@ bool ParseColumnAsked(const std::string& text, ColumnAsked* out);
 // What the columns are asked for, and the names of the columns added.
 struct ColumnsAsked {
   ColumnAsked kappa, tempt;
-  std::string t50Header;  // "t50" unless named
+  std::string t50Header;  // kDefaultT50Header unless named
   bool kindColumn;        // then a column t50Header + "_kind" (t50_kind)
   std::string missing;    // the t50 of a row without an answer
 };
-
-std::string KindHeader(const std::string& t50Header);
 
 struct ColumnsFound {
   int header;              // of the rows given, the header's; -1: none
@@ -42,14 +40,14 @@ struct ColumnsFound {
   int kappa, tempt;        // from 0, in the rows under the header
   int width;               // of the header, or of the first row of a file without one
   bool rowNames;           // the header is one field shorter than the row under it
-  std::string kappaName, temptName;  // as the header writes them, or "kappa", "tempt"
+  std::string kappaName, temptName;  // as the header writes them, or the default names
   std::vector<std::string> headerNames;  // the header's cells
 };
 
 enum class ColumnsStep { kFound, kNeedsRow, kRefused };
 
-// From rows, the first rows of the table that are not blank (of spaces or of
-// empty cells), in order; complete: no more follow. Rows lead the table up to
+// From rows, the first rows of the table that are neither a line of spaces
+// nor a row of empty cells, in order; complete: no more follow. Rows lead the table up to
 // its first row of numbers: a row is one unless it has no number in it, or
 // holds a name asked for; the first row also leads when its cells at
 // the columns asked are texts, or when its first cell is empty above a row

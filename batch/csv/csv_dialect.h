@@ -6,8 +6,8 @@
 //                            separator is a comma (German, French, ...)
 //   kTab:       1.5<TAB>2    tab-separated text, either decimal separator
 //   kPipe:      1.5|2        a database shell's text (sqlite3's list mode)
-// kDetect: from a first line "sep=X", else from the first row that is not
-// blank, outside quotes: a tab, else a pipe where pipes outnumber commas and
+// kDetect: from a first line "sep=X", else from the first row that is not a
+// line of spaces, outside quotes: a tab, else a pipe where pipes outnumber commas and
 // semicolons, else a semicolon, else a comma.
 enum class CsvDialect { kDetect, kComma, kSemicolon, kTab, kPipe };
 

@@ -51,10 +51,11 @@ struct CsvEngineOptions {
   ColumnAsked kappa = DefaultKappaColumn();
   ColumnAsked tempt = DefaultTemptColumn();
   bool kindColumn = false;  // a column t50_kind: "half-time", "coarse half-time" or "interval end"
-  std::string t50Header = "t50";  // the added column's header
+  std::string t50Header = kDefaultT50Header;  // the added column's header
   std::string missing;      // the t50 of a row without an answer (empty, NaN, NA)
   int threads = 1;          // 1 to kCsvMaxThreads
   CsvEngineControl* control = nullptr;  // none: a run that nothing interrupts or watches
+  std::string speaker;      // put before each note (the program's name); the other messages go bare
 };
 
 // Per slot of a ring of 2 threads + 2 (room for every worker to go on while
@@ -74,7 +75,7 @@ constexpr long long kCsvReportedBadRows = 100;
 // file's dialect and decimal separator. A header gets "t50" (or as named);
 // a bad row an empty t50 and a message on messages naming its row, column and
 // cell; a row that leads the table but is no header an empty t50, and a note;
-// a blank line stays blank. The columns are found from the rows that lead the
+// an empty line stays empty. The columns are found from the rows that lead the
 // table, and again from a new header after an empty line (csv_columns.h);
 // when they cannot be, or the decimal separator cannot be told from the
 // numbers, the run is refused (kRefused) before any output. threads workers read the numbers, call f and make the answers,

@@ -1,6 +1,6 @@
 #include "batch/csv/csv_field.h"
 
-#include "batch/shared/find_byte.h"
+#include "batch/csv/find_byte.h"
 
 size_t FieldEnd(std::string_view row, size_t i, char separator) {
   FieldState state = FieldState::kStart;

@@ -1,6 +1,6 @@
 // The fields of a row: one scanner of the quote rule, for the framer (which
 // finds the row's end outside quotes), the dialect's detection and the row's
-// cells. A quote opens a field only at its start, blanks before it allowed;
+// cells. A quote opens a field only at its start, spaces before it allowed;
 // elsewhere it is a character of the field. In a quoted field a doubled
 // quote stands for one, and the next quote closes it; what follows the
 // close up to the separator belongs to the field too.
@@ -26,6 +26,10 @@ inline FieldState NextFieldState(FieldState state, char c, bool separator) {
   }
   return separator ? FieldState::kStart : FieldState::kUnquoted;
 }
+
+// A line of spaces only, the empty line too: no row yet for the dialect or
+// the columns.
+inline bool IsSpacesOnly(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // The end of the field of row that starts at i: the separator's place, or
 // the row's end.

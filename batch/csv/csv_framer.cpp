@@ -4,7 +4,8 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "batch/shared/find_byte.h"
+#include "batch/csv/csv_names.h"
+#include "batch/csv/find_byte.h"
 #include "common/letter_case.h"
 
 namespace {
@@ -192,7 +193,7 @@ bool KnowsTheStart(const char* data, size_t have) {
       if (data[i] != mark[i - from]) return false;
     return true;
   };
-  const bool utf8 = could_be("\xEF\xBB\xBF", 0, 3);
+  const bool utf8 = could_be(kUtf8ByteOrderMark, 0, 3);
   if (utf8 && have < 3) return false;
   const size_t from = utf8 ? 3 : 0;
   // UTF-16 without a mark: two bytes tell it from text, four confirm it.
@@ -268,7 +269,7 @@ FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reaso
     if (!f->started && (f->atEnd || KnowsTheStart(f->buffer.data(), f->have))) {
       f->started = true;
       const char* data = f->buffer.data();
-      if (f->have >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+      if (f->have >= 3 && memcmp(data, kUtf8ByteOrderMark, 3) == 0) {
         f->begin = f->scan = 3;
         f->byteOrderMark = true;
       }
@@ -296,7 +297,7 @@ FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reaso
           f->row = 1;
           return FrameStep::kRow;
         }
-        if (row->text.find_first_not_of(' ') != std::string_view::npos) {
+        if (!IsSpacesOnly(row->text)) {
           f->sawRow = true;
           if (f->dialect == CsvDialect::kDetect) f->dialect = DetectDialect(row->text);
         }

@@ -1,9 +1,9 @@
 // Bytes to rows. The framer checks the encoding (a UTF-8 byte-order mark is
 // skipped, UTF-16 refused), takes a first line "sep=X" as the dialect's hint,
-// finds the dialect from the first row that is not blank, and cuts rows at
-// line ends (LF, CRLF, CR) outside quotes: a quoted field (RFC 4180) keeps
-// its separators, doubled quotes and line breaks inside its row, by the
-// quote rule of csv_field.h. Synchronous: it reads its source on the
+// finds the dialect from the first row that is not a line of spaces, and
+// cuts rows at line ends (LF, CRLF, CR) outside quotes: a quoted field
+// (RFC 4180) keeps its separators, doubled quotes and line breaks inside its
+// row, by the quote rule of csv_field.h. Synchronous: it reads its source on the
 // caller's thread, when it needs more bytes.
 #pragma once
 
@@ -36,7 +36,7 @@ enum class FrameStep { kRow, kNeedsRead, kEnd, kReadError, kUtf16 };
 
 struct CsvFramer {
   ByteSource in;
-  CsvDialect dialect;    // kDetect until the first row that is not blank
+  CsvDialect dialect;    // kDetect until the first row that is not a line of spaces
   std::vector<char> buffer;
   size_t begin, scan, have;  // buffer[begin, have): not yet framed; scan: framed up to
   bool atEnd, started, sawRow;
@@ -61,7 +61,7 @@ FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reaso
 // kCsvRowMax). *block holds them, each with its LF; the count of rows, 0 when
 // the next row is not such a line, -1 when no whole line is in hand but more
 // bytes may come (then ReadMoreBytes). Only once the first row that is not
-// blank has been framed.
+// a line of spaces has been framed.
 long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block);
 // Reads once more into the framer; false on a read error (its reason).
 bool ReadMoreBytes(CsvFramer* f, std::string* reason);

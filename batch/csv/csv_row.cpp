@@ -1,12 +1,15 @@
 #include "batch/csv/csv_row.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "batch/csv/csv_cell.h"
-#include "batch/csv/csv_columns.h"
 #include "batch/csv/csv_date.h"
 #include "batch/csv/csv_field.h"
+#include "batch/csv/find_byte.h"
 #include "batch/number_text/number_text.h"
 #include "batch/shared/safe_text.h"
 #include "model/linexp.h"
@@ -105,7 +108,16 @@ std::string CellProblem(const RowLayout& layout, const FramedRow& row, int colum
 
 bool IsCoarseHalfTime(double tempt, double t50) { return fabs(t50) < kCoarseT50 && !IsIntervalEnd(tempt, t50); }
 
-static_assert(kT50Tolerance / kCoarseT50 == 0.001, "the manual and the messages say: over 0.1 % of t50");
+static_assert(kT50Tolerance / kCoarseT50 == 0.001, "the manual says: over 0.1 % of t50");
+
+std::string CoarseRuleWords() {
+  // Plain decimals, as a reader writes them ("0.0001", not "1e-04").
+  char words[160];
+  snprintf(words, sizeof words,
+           "below %g in absolute value, where the search's tolerance of %g is more than %g %% of t50", kCoarseT50,
+           kT50Tolerance, 100 * kT50Tolerance / kCoarseT50);
+  return words;
+}
 
 RowCells ReadRowCells(const RowLayout& layout, std::string_view row) {
   RowCells c = {};
@@ -122,29 +134,93 @@ RowCells ReadRowCells(const RowLayout& layout, std::string_view row) {
   return c;
 }
 
+namespace {
+
+constexpr char kIntervalEndKind[] = "interval end", kHalfTimeKind[] = "half-time",
+               kCoarseKind[] = "coarse half-time";
+static_assert(sizeof kCoarseKind >= sizeof kIntervalEndKind, "kTailMax holds the longest kind");
+// After the row and its filled-up cells: t50 (perhaps quoted), the kind, LF.
+constexpr size_t kTailMax = 1 + kShortestMax + 2 + 1 + sizeof kCoarseKind + 1;
+
+// The answer of a computed row at `at` (room AnswerRoom); the end.
+char* WriteAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50, char* at,
+                  RowOutcome* outcome) {
+  memcpy(at, row.data(), row.size());
+  at += row.size();
+  for (int i = fields; i < layout.width; ++i) *at++ = layout.separator;
+  *at++ = layout.separator;
+  at = WriteNumber(layout, t50, at);
+  const bool end = IsIntervalEnd(tempt, t50);
+  const bool coarse = IsCoarseHalfTime(tempt, t50);
+  if (layout.kindColumn) {
+    *at++ = layout.separator;
+    const char* kind = end ? kIntervalEndKind : coarse ? kCoarseKind : kHalfTimeKind;
+    const size_t size = end ? sizeof kIntervalEndKind - 1 : coarse ? sizeof kCoarseKind - 1 : sizeof kHalfTimeKind - 1;
+    memcpy(at, kind, size);
+    at += size;
+  }
+  *at++ = '\n';
+  *outcome = coarse ? RowOutcome::kCoarse : RowOutcome::kComputed;
+  return at;
+}
+
+}  // namespace
+
+size_t AnswerRoom(const RowLayout& layout, size_t rowSize) {
+  return rowSize + static_cast<size_t>(layout.width > 0 ? layout.width : 0) + kTailMax;
+}
+
 RowOutcome AppendAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50,
                         std::string* out) {
-  out->append(row);
-  FillUp(layout, fields, out);
-  // The rest in one append: the common row's cost is in its small appends.
-  static const char kEnd[] = "interval end", kHalf[] = "half-time", kCoarse[] = "coarse half-time";
-  static_assert(sizeof kCoarse >= sizeof kEnd, "the tail holds the longest kind");
-  const bool end = IsIntervalEnd(tempt, t50);
-  const bool coarse = !end && fabs(t50) < kCoarseT50;
-  char tail[1 + kShortestMax + 2 + 1 + sizeof kCoarse + 1];
-  char* t = tail;
-  *t++ = layout.separator;
-  t = WriteNumber(layout, t50, t);
-  if (layout.kindColumn) {
-    *t++ = layout.separator;
-    const char* kind = end ? kEnd : coarse ? kCoarse : kHalf;
-    const size_t size = end ? sizeof kEnd - 1 : coarse ? sizeof kCoarse - 1 : sizeof kHalf - 1;
-    memcpy(t, kind, size);
-    t += size;
+  RowOutcome outcome;
+  const size_t room = AnswerRoom(layout, row.size());
+  // A common row by way of the stack: resizing the string would clear its room first.
+  char small[512];
+  if (room <= sizeof small) {
+    const char* end = WriteAnswer(layout, row, fields, tempt, t50, small, &outcome);
+    out->append(small, static_cast<size_t>(end - small));
+    return outcome;
   }
-  *t++ = '\n';
-  out->append(tail, t);
-  return coarse ? RowOutcome::kCoarse : RowOutcome::kComputed;
+  const size_t at = out->size();
+  out->resize(at + room);
+  const char* end = WriteAnswer(layout, row, fields, tempt, t50, out->data() + at, &outcome);
+  out->resize(static_cast<size_t>(end - out->data()));
+  return outcome;
+}
+
+bool TakesPlainPath(const RowLayout& layout) {
+  return layout.decimal == DecimalMark::kPoint && layout.lacking.empty();
+}
+
+RowOutcome AnswerPlainRow(const RowLayout& layout, std::string_view row, PairFunction f, void* context, char* at,
+                          char** end) {
+  // Without quotes a field ends at the next separator. Past both columns and
+  // the layout's width, the count of fields no longer matters.
+  const char* p = row.data();
+  const char* const stop = p + row.size();
+  const int last = std::max(std::max(layout.kappa, layout.tempt), layout.width - 1);
+  std::string_view kappa_field, tempt_field;
+  int fields = 0;
+  for (;;) {
+    const char* sep = FindByte(p, stop, layout.separator);
+    const char* field_end = sep ? sep : stop;
+    if (fields == layout.kappa) kappa_field = std::string_view(p, static_cast<size_t>(field_end - p));
+    if (fields == layout.tempt) tempt_field = std::string_view(p, static_cast<size_t>(field_end - p));
+    ++fields;
+    if (!sep || fields > last) break;
+    p = sep + 1;
+  }
+  if (fields <= layout.kappa || fields <= layout.tempt) return RowOutcome::kNotPlain;
+  // Only a field that is a number as written, no blanks, no U+2212, reads so;
+  // ReadCell then gives the same number.
+  double kappa, tempt, t50 = 0;
+  if (ReadDecimal(kappa_field.data(), kappa_field.data() + kappa_field.size(), &kappa) != NumberRead::kNumber ||
+      ReadDecimal(tempt_field.data(), tempt_field.data() + tempt_field.size(), &tempt) != NumberRead::kNumber)
+    return RowOutcome::kNotPlain;
+  if (!f(kappa, tempt, &t50, context)) return RowOutcome::kFailed;
+  RowOutcome outcome;
+  *end = WriteAnswer(layout, row, fields, tempt, t50, at, &outcome);
+  return outcome;
 }
 
 namespace {
@@ -205,9 +281,9 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
     return RowOutcome::kBad;
   }
   if (!layout.lacking.empty()) {
-    const bool blank = row.text.empty() || AllFieldsEmpty(row.text, sep);
-    AnswerNotData(layout, row.text, !blank, out);
-    return blank ? RowOutcome::kBlank : RowOutcome::kBad;
+    const bool empty_cells = row.text.empty() || AllFieldsEmpty(row.text, sep);
+    AnswerNotData(layout, row.text, !empty_cells, out);
+    return empty_cells ? RowOutcome::kEmptyCells : RowOutcome::kBad;
   }
   const RowCells cells = ReadRowCells(layout, row.text);
   if (cells.kappaRead == CellRead::kNumber && cells.temptRead == CellRead::kNumber) {
@@ -215,11 +291,11 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
     if (!f(cells.kappa, cells.tempt, &t50, context)) return RowOutcome::kFailed;
     return AppendAnswer(layout, row.text, cells.fields, cells.tempt, t50, out);
   }
-  const bool blank = row.text.empty() || AllFieldsEmpty(row.text, sep);
+  const bool empty_cells = row.text.empty() || AllFieldsEmpty(row.text, sep);
   out->append(row.text);
   if (!row.text.empty()) {
     FillUp(layout, cells.fields, out);
-    if (blank) {  // a row of empty cells stays one
+    if (empty_cells) {  // a row of empty cells stays one
       *out += sep;
       if (layout.kindColumn) *out += sep;
     } else {
@@ -227,7 +303,7 @@ RowOutcome AnswerRow(const RowLayout& layout, const FramedRow& row, PairFunction
     }
   }
   *out += '\n';
-  if (blank) return RowOutcome::kBlank;
+  if (empty_cells) return RowOutcome::kEmptyCells;
   if (message) *message += BadRowMessage(layout, row, cells);
   return RowOutcome::kBad;
 }

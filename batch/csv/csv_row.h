@@ -10,6 +10,7 @@
 #include "batch/csv/csv_cell.h"
 #include "batch/csv/csv_dialect.h"
 #include "batch/csv/csv_framer.h"
+#include "batch/csv/csv_names.h"
 #include "model/linexp.h"
 
 // T50 of one pair; false when it cannot be evaluated at all.
@@ -20,6 +21,9 @@ typedef bool (*PairFunction)(double kappa, double tempt, double* t50, void* cont
 constexpr double kCoarseT50 = 0.1;
 // A half-time (not an interval end) below kCoarseT50.
 bool IsCoarseHalfTime(double tempt, double t50);
+// The rule in words, from the numbers: "below 0.1 in absolute value, where
+// the search's tolerance of 0.0001 is more than 0.1 % of t50".
+std::string CoarseRuleWords();
 
 // What is fixed for the rows of a file.
 struct RowLayout {
@@ -31,13 +35,15 @@ struct RowLayout {
   bool kindColumn;      // a column t50_kind after t50
   std::string kappaName, temptName;
   bool rowNames = false;   // the header is one field shorter than its rows, and stays so
-  std::string t50Header = "t50";
+  std::string t50Header = kDefaultT50Header;
   std::string lacking{};   // set: the rows' block has no such column; they get an empty t50
   std::string missing{};   // the t50 of a row without an answer (--missing); empty by default
 };
 
-// kCoarse: computed, a half-time below kCoarseT50.
-enum class RowOutcome { kComputed, kCoarse, kBad, kBlank, kFailed };
+// kCoarse: computed, a half-time below kCoarseT50. kEmptyCells: an empty
+// line, or a row whose every cell is empty. kNotPlain: of AnswerPlainRow
+// only, the row takes AnswerRow.
+enum class RowOutcome { kComputed, kCoarse, kBad, kEmptyCells, kFailed, kNotPlain };
 
 // A row's cells at kappa's and tempt's columns, read in the layout's decimal
 // separator; contents as CellContent gives them.
@@ -55,6 +61,19 @@ RowCells ReadRowCells(const RowLayout& layout, std::string_view row);
 // kComputed or kCoarse.
 RowOutcome AppendAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50,
                         std::string* out);
+
+// The room an answer needs, after a row of rowSize bytes, at the most.
+size_t AnswerRoom(const RowLayout& layout, size_t rowSize);
+
+// The plain path: rows of a layout with decimal points whose block lacks no
+// column, each without quotes or CRs, read straight from their fields.
+bool TakesPlainPath(const RowLayout& layout);
+// The answer of such a row written at `at` (room AnswerRoom), *end past it:
+// kComputed or kCoarse, the same bytes as AnswerRow's; kFailed: f failed;
+// kNotPlain, nothing written: the row's cells are not two numbers as
+// written plainly (then AnswerRow answers it).
+RowOutcome AnswerPlainRow(const RowLayout& layout, std::string_view row, PairFunction f, void* context, char* at,
+                          char** end);
 
 // Appends the answer to row (a kRow or kTooLong) to *out, and for a bad row
 // the reason to *message when message is not null. kFailed: f failed; nothing

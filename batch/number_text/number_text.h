@@ -16,4 +16,5 @@ constexpr int kShortestMax = 32;
 char* WriteShortest(char* at, double x);
 void AppendShortest(std::string& out, double x);
 
+// Blanks: spaces and tabs (and a CR at the end), around a field.
 std::string_view TrimBlanks(std::string_view text);

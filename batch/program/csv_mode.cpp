@@ -64,6 +64,7 @@ void Compute(const HostRegistration* t50, InputFile* input, const ProgramOptions
   if (output || !StandardOutputIsTerminal()) StartProgressLine(InputSize(input), EngineControl());
   CsvEngineOptions engine = options.csv;
   engine.control = EngineControl();
+  engine.speaker = "kqa_batch: ";
   const CsvEngineResult r = RunCsvEngine({ReadInputSource, input}, EvaluateT50, const_cast<HostRegistration*>(t50),
                                          results, {WriteBesideProgressLine, nullptr, nullptr}, engine);
   StopProgressLine();

@@ -68,7 +68,11 @@ const char kProgramUsage[] =
     "    it was\n"
     "the manual, with examples: docs/batch.md in the project\n";
 
-static_assert(kCsvMaxThreads == 64 && kCsvRowMax == 1048576, "the usage text states them");
+static_assert(kCsvMaxThreads == 64 && kCsvRowMax == 1048576 && kCsvReportedBadRows == 100, "the usage text states them");
+static_assert(kCoarseT50 == 0.1 && kT50Tolerance / kCoarseT50 == 0.001, "the usage text states them");
+static_assert(kExitComplete == 0 && kExitBadRows == 1 && kExitUsage == 2 && kExitAddInLife == 3 &&
+                  kExitReadError == 4 && kExitWriteError == 5 && kExitInterrupted == 130 && kExitTerminated == 143,
+              "the usage text states them");
 
 CsvEngineOptions CsvOptionsOnEveryCore() {
   CsvEngineOptions csv;

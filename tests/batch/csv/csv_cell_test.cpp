@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "batch/csv/csv_cell.h"
+#include "batch/csv/csv_columns.h"
 
 namespace {
 
@@ -83,28 +84,32 @@ TEST(CsvCell, LongCellsWithAMinusSign) {
 TEST(CsvCell, AFilesDecimalSeparatorOnlyWhereTheNumbersShowIt) {
   struct Case {
     std::vector<const char*> cells;
-    DecimalFound found;
+    DecimalStep found;  // of a whole comma file
+    DecimalMark mark;
   };
   const Case cases[] = {
-      {{"2", "10", "0,5", "2.500"}, DecimalFound::kComma},  // a German file with a formatted cell
-      {{"2", "0.5", "2,500"}, DecimalFound::kPoint},        // an English one
-      {{"1.234,5"}, DecimalFound::kComma},
-      {{"1,234.5", "0.125"}, DecimalFound::kPoint},
-      {{"1.5e-3"}, DecimalFound::kPoint},
-      {{"2", "10", "n/a", ""}, DecimalFound::kNone},
-      {{"2,500", "1,000"}, DecimalFound::kUnclear},  // 2.5 and 1, or 2500 and 1000
-      {{"0,5", "0.5"}, DecimalFound::kUnclear},
-      {{"2,500", "1.000"}, DecimalFound::kUnclear},
-      {{"0,500"}, DecimalFound::kComma},  // no group of thousands starts with 0
-      {{"\xE2\x88\x92" "0,5"}, DecimalFound::kComma},
-      {{"5.000E\xE2\x88\x92" "01"}, DecimalFound::kPoint},
-      {{"\xE2\x88\x92" "2.500", "10"}, DecimalFound::kUnclear},
-      {{"1234.567"}, DecimalFound::kPoint},  // four digits before: no group of thousands
+      {{"2", "10", "0,5", "2.500"}, DecimalStep::kFound, DecimalMark::kComma},  // a German file with a formatted cell
+      {{"2", "0.5", "2,500"}, DecimalStep::kFound, DecimalMark::kPoint},        // an English one
+      {{"1.234,5"}, DecimalStep::kFound, DecimalMark::kComma},
+      {{"1,234.5", "0.125"}, DecimalStep::kFound, DecimalMark::kPoint},
+      {{"1.5e-3"}, DecimalStep::kFound, DecimalMark::kPoint},
+      {{"2", "10", "n/a", ""}, DecimalStep::kFound, DecimalMark::kPoint},  // no separator: the dialect's
+      {{"2,500", "1,000"}, DecimalStep::kRefused, DecimalMark::kDetect},  // 2.5 and 1, or 2500 and 1000
+      {{"0,5", "0.5"}, DecimalStep::kRefused, DecimalMark::kDetect},
+      {{"2,500", "1.000"}, DecimalStep::kRefused, DecimalMark::kDetect},
+      {{"0,500"}, DecimalStep::kFound, DecimalMark::kComma},  // no group of thousands starts with 0
+      {{"\xE2\x88\x92" "0,5"}, DecimalStep::kFound, DecimalMark::kComma},
+      {{"5.000E\xE2\x88\x92" "01"}, DecimalStep::kFound, DecimalMark::kPoint},
+      {{"\xE2\x88\x92" "2.500", "10"}, DecimalStep::kRefused, DecimalMark::kDetect},
+      {{"1234.567"}, DecimalStep::kFound, DecimalMark::kPoint},  // four digits before: no group of thousands
   };
   for (const Case& c : cases) {
     DecimalVotes votes = {0, 0, 0, 0};
     for (const char* cell : c.cells) VoteDecimal(cell, &votes);
-    EXPECT_EQ(DecideDecimal(votes), c.found) << c.cells[0];
+    DecimalMark mark = DecimalMark::kDetect;
+    std::string note, reason;
+    EXPECT_EQ(DecimalFromVotes(votes, CsvDialect::kComma, true, &mark, &note, &reason), c.found) << c.cells[0];
+    EXPECT_EQ(mark, c.mark) << c.cells[0];
   }
 }
 

@@ -167,7 +167,7 @@ TEST(CsvColumns, TheDecimalSeparatorFromTheVotes) {
       {{0, 0, 0, 0}, CsvDialect::kSemicolon, false, DecimalStep::kFound, DecimalMark::kComma, ""},
       {{0, 0, 0, 0}, CsvDialect::kTab, false, DecimalStep::kNeedsRows, DecimalMark::kDetect, ""},
       {{0, 0, 0, 0}, CsvDialect::kTab, true, DecimalStep::kFound, DecimalMark::kPoint,
-       "kqa_batch: note: the tab file's first numbers have no decimal separator; t50 is written with a decimal "
+       "note: the tab file's first numbers have no decimal separator; t50 is written with a decimal "
        "point (--decimal comma for a comma)\n"},
       {{1, 1, 0, 0}, CsvDialect::kTab, false, DecimalStep::kRefused, DecimalMark::kDetect,
        "decimal points in some cells and decimal commas in others; say which is the decimal separator with "
@@ -210,7 +210,7 @@ TEST(CsvColumns, TheVotesOfARowAreItsTwoCells) {
 TEST(CsvColumns, TheNoteOnTheLeadingRows) {
   EXPECT_EQ(LeadingRowsNote({}, {}, 3), "");
   EXPECT_EQ(LeadingRowsNote({1}, {}, 2),
-            "kqa_batch: note: row 1 leads the table above its header (row 2) and is no data (a title, another header "
+            "note: row 1 leads the table above its header (row 2) and is no data (a title, another header "
             "row): t50 is left empty there\n");
   EXPECT_EQ(LeadingRowsNote({}, {4}, 3),
             "row 4, under the header (row 3) and before the first row of numbers, has no number (units, or cells "

@@ -345,7 +345,7 @@ TEST(CsvEngine, DialectsQuotesAndDecimalSeparators) {
       {"1\t2,5\n1\t2.500\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2,5\t3,5\n1\t2.500\t\n",
        "row 2, column 2 (tempt): a thousands separator '2.500'; the cells' number format\n"},
       {"1\t2\n", CsvDialect::kDetect, DecimalMark::kDetect, "1\t2\t3\n",
-       "kqa_batch: note: the tab file's first numbers have no decimal separator\n"},
+       "note: the tab file's first numbers have no decimal separator\n"},
       {"1\t2,500\n", CsvDialect::kDetect, DecimalMark::kPoint, "1\t2,500\t\n",
        "row 1, column 2 (tempt): a thousands separator '2,500'; the cells' number format\n"},
       {"1\t2,500\n", CsvDialect::kDetect, DecimalMark::kComma, "1\t2,500\t3,5\n", ""},
@@ -420,12 +420,12 @@ TEST(CsvEngine, HeadersAsRPandasAndMillerWriteThem) {
       {",2,10\n,3,4\n", "2", "3", ",2,10,12\n,3,4,7\n", "", false},
       // Rows before the first row of numbers: the one naming both is the header.
       {",fit,fit\n,kappa,tempt\n0,2.0,10.0\n", nullptr, nullptr, ",fit,fit,\n,kappa,tempt,t50\n0,2.0,10.0,12\n",
-       "kqa_batch: note: row 1 leads the table above its header (row 2) and is no data (a title, another header "
+       "note: row 1 leads the table above its header (row 2) and is no data (a title, another header "
        "row): t50 is left empty there\n",
        false},
       {"Experiment 3\n\nRun 2\nID,kappa,tempt\n,1/h,h\nS-0,n/a,x\nA,2,10\n", nullptr, nullptr,
        "Experiment 3,,,\n\nRun 2,,,\nID,kappa,tempt,t50\n,1/h,h,\nS-0,n/a,x,\nA,2,10,12\n",
-       "kqa_batch: note: rows 1 and 3 lead the table above its header (row 4) and are no data (a title, another "
+       "note: rows 1 and 3 lead the table above its header (row 4) and are no data (a title, another "
        "header row): t50 is left empty there\n"
        "rows 5 and 6, under the header (row 4) and before the first row of numbers, have no number (units, or cells "
        "that are all texts): t50 is left empty there, and they count as bad\n",
@@ -513,8 +513,10 @@ TEST(CsvEngine, TinyTimeScalesAreFlagged) {
             "kappa,tempt,t50,t50_kind\n0.01,0.02,0.03,coarse half-time\n-0.2,0.1,-0.1,half-time\n"
             "0.05,0.05,0.1,half-time\n0,0.001,0.001,coarse half-time\n");
   EXPECT_EQ(r.result.coarseRows, 2);
-  EXPECT_EQ(r.messages.rfind("kqa_batch: note: 2 rows have a t50 below 0.1 in absolute value", 0), 0u) << r.messages;
-  EXPECT_NE(r.messages.find("write tempt in a smaller unit (minutes for hours, say)"), std::string::npos);
+  EXPECT_EQ(r.messages,
+            "note: 2 rows have a t50 below 0.1 in absolute value, where the search's tolerance of 0.0001 is more "
+            "than 0.1 % of t50 (t50_kind: coarse half-time): write tempt in a smaller unit (minutes for hours, say) "
+            "for more digits\n");
   EXPECT_FALSE(IsCoarseHalfTime(1, 10)) << "an interval end";
   EXPECT_FALSE(IsCoarseHalfTime(0.001, 0)) << "an interval end";
   EXPECT_TRUE(IsCoarseHalfTime(0.001, 0.0005));

@@ -86,8 +86,8 @@ TEST(CsvRow, EachRowAnsweredInItsPlaceWithItsReason) {
       {Layout('\t', DecimalMark::kPoint, true), "0.05\t2", Given, "0.05\t2\t\t0.05\tcoarse half-time\n",
        RowOutcome::kCoarse, ""},
       {Layout('\t', DecimalMark::kPoint, true), "3\t2", Given, "3\t2\t\t3\thalf-time\n", RowOutcome::kComputed, ""},
-      {Layout(), "", Sum, "\n", RowOutcome::kBlank, ""},
-      {Layout(), " , \"\" ", Sum, " , \"\" ,,\n", RowOutcome::kBlank, ""},
+      {Layout(), "", Sum, "\n", RowOutcome::kEmptyCells, ""},
+      {Layout(), " , \"\" ", Sum, " , \"\" ,,\n", RowOutcome::kEmptyCells, ""},
       {Layout(), "2", Sum, "2,,,\n", RowOutcome::kBad,
        "row 7 (line 9), column 2 (tempt): no such cell, the row has 1 column\n"},
       {Layout(), "2,ten", Sum, "2,ten,,\n", RowOutcome::kBad, "row 7 (line 9), column 2 (tempt): a text 'ten'\n"},
@@ -128,7 +128,7 @@ TEST(CsvRow, TooLongRowsAndRowsOfABlockThatLacksAColumn) {
   out.clear();
   message.clear();
   EXPECT_EQ(AnswerRow(block, {FramedKind::kRow, "3,7", 5, 5}, Sum, nullptr, &out, &message), RowOutcome::kBad);
-  EXPECT_EQ(AnswerRow(block, {FramedKind::kRow, ",", 6, 6}, Sum, nullptr, &out, &message), RowOutcome::kBlank);
+  EXPECT_EQ(AnswerRow(block, {FramedKind::kRow, ",", 6, 6}, Sum, nullptr, &out, &message), RowOutcome::kEmptyCells);
   EXPECT_EQ(out, "3,7,,\n,,,\n");
   EXPECT_EQ(message, "");
 }
@@ -149,6 +149,74 @@ TEST(CsvRow, TheMissingTextWhereARowHasNoAnswer) {
   out.clear();
   AnswerRow(l, {FramedKind::kRow, "2,ten", 2, 2}, Sum, nullptr, &out, nullptr);
   EXPECT_EQ(out, "2,ten,,\"n,a\",\n");
+}
+
+// The plain path gives AnswerRow's bytes for every row it takes, and leaves
+// every row whose cells are not plainly two numbers to it.
+TEST(CsvRow, ThePlainPathGivesTheFullPathsBytes) {
+  struct Case {
+    const char* row;
+    bool plain;  // the plain path answers it
+  } const cases[] = {
+      {"2,10,x", true},
+      {"2,10", true},                  // filled up to the width
+      {"1e-3,2.5,a,b,c", true},        // longer than the width
+      {"-0,+0.000", true},
+      {"0.01,0.02,coarse", true},      // a coarse half-time
+      {"1e300,1e300", true},           // an interval end
+      {"12345678901234567890,0.1", true},
+      {"2.500,1", true},               // a point is the decimal separator
+      {" 2,10", false},                // blanks around a cell
+      {"2,10 ", false},
+      {"\t2,10", false},
+      {"\xE2\x88\x92" "2,10", false},  // U+2212
+      {"'2,10", false},                // a number as text
+      {"2,", false},                   // an empty cell
+      {",", false},                    // a row of empty cells
+      {"", false},                     // an empty line
+      {"2", false},                    // no tempt
+      {"x,10", false},
+      {"2,10%", false},
+      {"1e999,1", false},              // out of range
+      {"2024-05-01,1", false},         // a date
+      {"1.2.3,1", false},
+      {"nan,1", false},
+      {"inf,1", false},
+      {"0x10,1", false},
+  };
+  const RowLayout layouts[] = {Layout(), Layout(',', DecimalMark::kPoint, true), Layout('\t'), Layout(';')};
+  for (RowLayout layout : layouts) {
+    layout.decimal = DecimalMark::kPoint;
+    layout.missing = "NA";
+    ASSERT_TRUE(TakesPlainPath(layout));
+    for (const Case& c : cases) {
+      std::string row = c.row;
+      for (char& ch : row)
+        if (ch == ',') ch = layout.separator;
+      SCOPED_TRACE(SafeExcerpt(row) + " in the dialect of '" + layout.separator + "'");
+      for (PairFunction f : {Given, Sum}) {
+        std::string full;
+        const RowOutcome want = AnswerRow(layout, {FramedKind::kRow, row, 5, 5}, f, nullptr, &full, nullptr);
+        std::string plain(AnswerRoom(layout, row.size()), '\0');
+        char* end = nullptr;
+        const RowOutcome got = AnswerPlainRow(layout, row, f, nullptr, plain.data(), &end);
+        EXPECT_EQ(got != RowOutcome::kNotPlain, c.plain);
+        if (got == RowOutcome::kNotPlain) continue;
+        plain.resize(static_cast<size_t>(end - plain.data()));
+        EXPECT_EQ(plain, full);
+        EXPECT_EQ(got, want);
+      }
+    }
+  }
+  // Other layouts take the full path; a failed call fails the row.
+  RowLayout comma = Layout(';', DecimalMark::kComma);
+  EXPECT_FALSE(TakesPlainPath(comma));
+  RowLayout lacking = Layout();
+  lacking.lacking = "no column kappa";
+  EXPECT_FALSE(TakesPlainPath(lacking));
+  char room[128];
+  char* end = nullptr;
+  EXPECT_EQ(AnswerPlainRow(Layout(), "1,2", Fails, nullptr, room, &end), RowOutcome::kFailed);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "batch/shared/ordered_map.h"
+#include "batch/csv/ordered_map.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "batch/shared/find_byte.h"
+#include "batch/csv/find_byte.h"
 
 namespace {
 

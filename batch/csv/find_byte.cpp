@@ -1,4 +1,4 @@
-#include "batch/shared/find_byte.h"
+#include "batch/csv/find_byte.h"
 
 #include <emmintrin.h>
 
