@@ -71,9 +71,33 @@ kqa_wine_env() {
   done <"$kqa_root/cmake/wine_environment"
   [ -f "$WINEPREFIX/system.reg" ] && return 0
   mkdir -p "$(dirname "$WINEPREFIX")" || return 1
-  kqa_say "making the checkout's Wine prefix, once ($WINEPREFIX: about 590 MB, 20 s)"
+  kqa_say "making the checkout's Wine prefix, once ($WINEPREFIX: about 80 MB, 20 s)"
   # Wine's server writes the registry when it ends: waited for, so that the
-  # next run finds the prefix made.
-  flock -o "$WINEPREFIX.lock" sh -c '[ -f "$1/system.reg" ] || { wineboot -i && wineserver -w; } >/dev/null 2>&1' \
-    sh "$WINEPREFIX"
+  # next run finds the prefix made. The server, which outlives the run, does
+  # not inherit the lock.
+  (
+    flock 9 || exit 1
+    [ -f "$WINEPREFIX/system.reg" ] && exit 0
+    { wineboot -i && wineserver -w; } >/dev/null 2>&1 9>&- || exit 1
+    kqa_link_wine_dlls "$WINEPREFIX"
+  ) 9>"$WINEPREFIX.lock"
+}
+
+# Wine copies each of its own DLLs into a new prefix's system32: 500 MB or
+# more, the same bytes as Wine's files. Each copy becomes a link to Wine's
+# file. The prefix's updates are turned off, since an update writes those
+# files again, through a link into Wine's own.
+kqa_link_wine_dlls() {  # kqa_link_wine_dlls PREFIX
+  local prefix=$1 wine_dlls="" dir file name
+  for dir in /usr/lib/i386-linux-gnu/wine/i386-windows /usr/lib/wine/i386-windows; do
+    [ -f "$dir/kernel32.dll" ] && { wine_dlls=$dir; break; }
+  done
+  [ -n "$wine_dlls" ] || return 0
+  echo disable >"$prefix/.update-timestamp" || return 1
+  for file in "$prefix"/drive_c/windows/system32/*; do
+    name=${file##*/}
+    [ -f "$file" ] && [ ! -L "$file" ] && cmp -s "$file" "$wine_dlls/$name" &&
+      { ln -sf "$wine_dlls/$name" "$file" || return 1; }
+  done
+  return 0
 }
