@@ -46,7 +46,9 @@ kqa_prepare_system() {
     [ ${#missing[@]} = 1 ] && count="1 package"
     kqa_say "installing $count${size:+ ($size)}: ${missing[*]}"
     if ! DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}" >>"$log" 2>&1; then
-      tail -n 40 "$log" >&2; rm -f "$log"
+      # dpkg's own errors come long before the end of apt's output.
+      { grep -E -A4 '^(dpkg: error|E: )' "$log" | head -n 60; echo ...; tail -n 15 "$log"; } >&2
+      rm -f "$log"
       kqa_say "installing the packages failed"
       return 1
     fi
