@@ -66,9 +66,14 @@ root_files() {
      grep -v -e '^\./var/lib/dpkg/[a-z]*-old$' -e '^\./var/lib/apt/extended_states$' -e '^\./var/lib/apt/lists/' | LC_ALL=C sort)
 }
 
-# The clone's program, as a plain user with no locale.
-mkdir -p "$work/clone" && chown 65534:65534 "$work/clone" || exit 1
-as_plain_user env -i PATH=/usr/bin:/bin "$here/batch_runs.sh" "$tables" "$work/clone" "$clone/kqa_batch"
+# The clone's program, as a plain user with no locale. It runs from copies in
+# a folder of its own, since the checkout may lie where a plain user cannot
+# go (root's home).
+plain=$(mktemp -d) || exit 1
+chmod 755 "$plain" && cp -r "$clone" "$plain/bin" && cp -r "$tables" "$plain/tables" &&
+  cp "$here/batch_runs.sh" "$plain/" && mkdir -p "$plain/runs" && chown 65534:65534 "$plain/runs" || exit 1
+as_plain_user env -i PATH=/usr/bin:/bin "$plain/batch_runs.sh" "$plain/tables" "$plain/runs" "$plain/bin/kqa_batch"
+mkdir -p "$work/clone" && cp -r "$plain/runs/." "$work/clone/" && rm -rf "$plain" || exit 1
 
 name=$(basename "$deb")
 package=${name%%_*}
