@@ -77,7 +77,23 @@ mkdir -p "$work/clone" && cp -r "$plain/runs/." "$work/clone/" && rm -rf "$plain
 
 name=$(basename "$deb")
 package=${name%%_*}
+# The package takes its library versions from the machine it is built on, so
+# it installs on that release and later ones: a release older than the
+# machine's is left out, and said so.
+machine=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+suites=()
+older=1
 for suite in "$@"; do
+  [ "$suite" = "$machine" ] && older=0
+  suites+=("$suite")
+done
+if [ "$older" = 0 ]; then
+  while [ "${suites[0]}" != "$machine" ]; do
+    echo "$(basename "$deb") is built on $machine: not tried on the older ${suites[0]}"
+    suites=("${suites[@]:1}")
+  done
+fi
+for suite in "${suites[@]}"; do
   image=$cache/minbase-$suite.tar.gz
   if [ ! -f "$image" ]; then
     echo "$suite: a minbase root from $mirror, once (cached in $image)"
@@ -125,4 +141,4 @@ for suite in "$@"; do
   [ "$failures" = "$failed_before" ] && echo "$suite: installed, answered as the clone's program, purged without a trace"
 done
 
-checks_verdict "$name on fresh $* roots: installed by apt, run by a plain user as the clone's program, purged clean"
+checks_verdict "$name on fresh ${suites[*]} roots: installed by apt, run by a plain user as the clone's program, purged clean"
