@@ -7,7 +7,7 @@ npm programs (DuckDB, SheetJS, papaparse), which the tests do not install:
 make_fixtures.py NATIVE_PROGRAM NODE_MODULES [OUTPUT_DIR]. NODE_MODULES holds
 @duckdb/node-api, xlsx, csv-stringify and papaparse (npm install them into a
 folder outside the project)."""
-import importlib.util
+import runpy
 import json
 import os
 import pathlib
@@ -24,10 +24,8 @@ HERE = pathlib.Path(__file__).resolve().parent
 def pairs_t50(command, rows):
     """The T50s as the pairs mode writes them: the writers' fixtures' own function."""
     sys.path.append(str(HERE.parent / "writers"))  # for its cases
-    spec = importlib.util.spec_from_file_location("writers_fixtures", HERE.parent / "writers" / "make_fixtures.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.pairs_t50(command, rows)
+    writers = runpy.run_path(str(HERE.parent / "writers" / "make_fixtures.py"), run_name="writers_fixtures")
+    return writers["pairs_t50"](command, rows)
 
 SQLITE = "CREATE TABLE lab(n INTEGER PRIMARY KEY, ID TEXT, kappa REAL, tempt REAL, notes TEXT);\n" + "".join(
     f"INSERT INTO lab(ID, kappa, tempt, notes) VALUES ('{i}', {k}, {t}, '{n}');\n" for i, k, t, n in ROWS)
