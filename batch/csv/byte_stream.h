@@ -10,6 +10,12 @@
 struct ByteSource {
   long long (*read)(void* context, char* buffer, size_t size, std::string* reason);
   void* context;
+  // Set for a regular file, which may be read at any place, from several
+  // threads at once: up to size bytes from offset (from the source's start),
+  // as read counts them. Such a source is read only so.
+  long long (*readAt)(void* context, long long offset, char* buffer, size_t size, std::string* reason) = nullptr;
+  // Its size as it is now.
+  long long (*size)(void* context) = nullptr;
 };
 
 // All of data, or false with the reason and in *written how much went out.

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "batch/csv/csv_encoding.h"
+#include "batch/csv/csv_ranges.h"
 #include "batch/csv/csv_shape.h"
 #include "batch/csv/find_byte.h"
 #include "batch/csv/ordered_map.h"
@@ -21,8 +25,15 @@
 // rows go through the ordered map to the workers, who answer each row
 // (csv_row), and come back in input order to be written.
 // The reader copies bytes and the writer writes them, so neither limits the
-// rate at many threads.
+// rate at many threads. From a file read at places, with more than one
+// worker, the reader hands out byte ranges once the shape is settled, and
+// each worker reads its own (csv_ranges.h): the writer checks them in order
+// and rolls the reader back to the first line that no range could answer.
 namespace {
+
+// Plain slots framed one by one after a rollback before ranges again, at
+// most; twice as many after each rollback, from one.
+constexpr int kMostPlainSlotsBeforeRanges = 256;
 
 // Past a row's answer in the slot's output; the top bit: the row was computed.
 constexpr uint32_t kComputedBit = 1u << 31;
@@ -41,8 +52,15 @@ struct Slot {
   std::string blockNotes;         // of blocks that lack a column, after the slot's rows
   long long computed, bad, coarse;
   long long linesAfter;  // lines framed when the slot was handed on
+  long long rowAfter, lineAfter;  // the framer's next, then
   CsvEngineEnd end;
   std::string reason;
+  // A range the worker reads: its input's first `answered` bytes were
+  // answered, as plain lines; the writer rolls the reader back to the rest.
+  bool range;
+  ByteRange bytes;
+  size_t answered;
+  long long generation;  // of the reader's: an older one is dropped
 };
 
 struct EngineRun {
@@ -51,12 +69,29 @@ struct EngineRun {
   void* context;
   ByteSink out, messages;
 
+  ByteSource in;
+
   // The reader's.
   CsvFramer framer;
   TableShape shape;
   bool byteOrderMarkAnswered = false;  // the input's mark went out, before the first row answered
+  bool ranging = false;
+  long long rangeBegin = 0;  // of the next range
+  int plainSlots = 0;        // framed since the ranges were left
+  int plainSlotsBeforeRanges = 1;
+  long long generation = 0;
   // Handed to the control by the caller's thread: the reader may outlive the run.
   std::atomic<long long> bytesRead{0};
+
+  // Between the reader and the writer.
+  std::mutex lock;
+  std::condition_variable checked;  // a range written, or a rollback asked
+  int rangesUnchecked = 0;  // of the reader's generation
+  bool rollBack = false;
+  long long rollBackOffset = 0, rollBackRow = 0, rollBackLine = 0;
+  long long nextRow = 1, nextLine = 1;  // of the row after those written
+  // The writer's; workers read it to skip the work on a slot that will be dropped.
+  std::atomic<long long> writtenGeneration{0};
 
   // The writer's; workers read reported.
   std::atomic<long long> reported{0};
@@ -77,9 +112,72 @@ void ClearSlot(Slot& s) {
   s.computed = s.bad = s.coarse = 0;
   s.end = CsvEngineEnd::kComplete;
   s.reason.clear();
+  s.range = false;
+  s.answered = 0;
 }
 
 ShapedRows ShapedOf(Slot& s) { return {&s.input, &s.rows, &s.layouts, &s.blockNotes, &s.reason}; }
+
+// A rollback the writer asked for, taken: the framer frames on from the
+// first line that no range answered, and the ranges after it are dropped.
+void TakeRollBack(EngineRun& b) {
+  long long offset, row, line;
+  {
+    std::lock_guard<std::mutex> hold(b.lock);
+    if (!b.rollBack) return;
+    b.rollBack = false;
+    offset = b.rollBackOffset;
+    row = b.rollBackRow;
+    line = b.rollBackLine;
+    b.rangesUnchecked = 0;
+  }
+  ++b.generation;
+  b.ranging = false;
+  b.plainSlots = 0;
+  b.plainSlotsBeforeRanges = std::min(2 * b.plainSlotsBeforeRanges, kMostPlainSlotsBeforeRanges);
+  PlaceFraming(&b.framer, offset, row, line);
+  TakePlainRows(&b.shape, row - 1);
+}
+
+// Leaves the ranges once every one is written, or rolled back: the framer
+// frames on after the last, or from the rollback's line.
+void LeaveRanges(EngineRun& b, const std::atomic<bool>& stopping) {
+  b.ranging = false;
+  std::unique_lock<std::mutex> hold(b.lock);
+  while (b.rangesUnchecked > 0 && !b.rollBack && !stopping) b.checked.wait_for(hold, std::chrono::milliseconds(20));
+  if (b.rollBack || stopping) {
+    hold.unlock();
+    TakeRollBack(b);
+    return;
+  }
+  PlaceFraming(&b.framer, b.rangeBegin, b.nextRow, b.nextLine);
+  TakePlainRows(&b.shape, b.nextRow - 1);
+}
+
+bool MayRange(const EngineRun& b) {
+  return b.in.readAt && b.options.threads > 1 && ShapeIsSettled(b.shape) && TakesPlainPath(b.shape.layout) &&
+         AtPlainLineStart(b.framer) && b.plainSlots >= b.plainSlotsBeforeRanges &&
+         (b.byteOrderMarkAnswered || !b.framer.byteOrderMark);
+}
+
+// The next range into a slot; false when there is none to plan.
+bool FillRange(EngineRun& b, Slot& s) {
+  if (!b.ranging) b.rangeBegin = FramingOffset(b.framer);
+  ByteRange range;
+  if (!PlanRange(b.in, b.rangeBegin, kCsvSlotBytes, b.options.threads, &range)) return false;
+  b.ranging = true;
+  BeginShapedSlot(b.shape, ShapedOf(s));
+  s.layoutReady = true;
+  s.range = true;
+  s.bytes = range;
+  b.rangeBegin = range.end;
+  {
+    std::lock_guard<std::mutex> hold(b.lock);
+    ++b.rangesUnchecked;
+  }
+  b.bytesRead.store(range.end, std::memory_order_relaxed);
+  return true;
+}
 
 // Whole rows into a slot, as many as are in hand without another read (one
 // read when the slot is still empty). Until the columns are found it reads
@@ -89,6 +187,14 @@ ShapedRows ShapedOf(Slot& s) { return {&s.input, &s.rows, &s.layouts, &s.blockNo
 // last.
 bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   ClearSlot(s);
+  TakeRollBack(b);
+  if (b.ranging || MayRange(b)) {
+    s.generation = b.generation;
+    if (FillRange(b, s)) return true;
+    if (b.ranging) LeaveRanges(b, stopping);
+    if (stopping) return false;
+  }
+  s.generation = b.generation;
   const ShapedRows shaped = ShapedOf(s);
   BeginShapedSlot(b.shape, shaped);
   bool more = true;
@@ -149,6 +255,9 @@ bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   s.byteOrderMark = !b.byteOrderMarkAnswered && b.framer.byteOrderMark && (!s.rows.empty() || s.plainRows);
   b.byteOrderMarkAnswered = b.byteOrderMarkAnswered || s.byteOrderMark;
   s.linesAfter = b.framer.line - 1;
+  s.rowAfter = b.framer.row;
+  s.lineAfter = b.framer.line;
+  b.plainSlots += s.plainRows > 0;
   b.bytesRead.store(b.framer.bytesRead, std::memory_order_relaxed);
   return more;
 }
@@ -219,8 +328,11 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
     if ((i & 255) == 255 && stopping) break;
     const size_t nl = static_cast<size_t>(FindByte(input.data() + at, input.data() + input.size(), '\n') - input.data());
     const FramedRow row = {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i};
+    // A range answers its rows up to the first that needs more than the plain path.
+    s.answered = at;
     at = nl + 1;
     if (not_utf8 < nl) {
+      if (s.range) break;
       s.output.resize(used);
       return NotUtf8(s, row, not_utf8 - (row.text.data() - input.data()));
     }
@@ -228,6 +340,7 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
       char* const room = Room(s.output, used, AnswerRoom(layout, row.text.size()));
       char* end;
       const RowOutcome o = AnswerPlainRow(layout, row.text, b.f, b.context, room, &end);
+      if (s.range && (o == RowOutcome::kFailed || o == RowOutcome::kNotPlain)) break;
       if (o == RowOutcome::kFailed) {
         s.end = CsvEngineEnd::kEvaluationFailed;
         s.linesAfter = row.line - 1;
@@ -250,8 +363,18 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
     memcpy(Room(s.output, used, s.scratch.size()), s.scratch.data(), s.scratch.size());
     used += s.scratch.size();
   }
+  if (s.range && s.outEnds.size() == static_cast<size_t>(s.plainRows)) s.answered = at;
   s.output.resize(used);
   return whole;
+}
+
+// Reads and answers a range, unless it will be dropped.
+bool MapRange(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
+  if (s.generation < b.writtenGeneration.load(std::memory_order_relaxed)) return true;
+  ReadRange(b.in, s.bytes, &s.input);
+  s.input.resize(PlainLinesAtStart(s.input.data(), s.input.size(), &s.plainRows));
+  s.firstRow = s.firstLine = 0;  // not known here: no row of a range is named
+  return MapPlain(b, s, stopping);
 }
 
 // Answers the slot's rows; false when f failed or a row is not UTF-8 (the
@@ -261,6 +384,7 @@ bool Map(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   s.output.reserve(s.input.size() + rows * (kShortestMax + 16));
   s.outEnds.reserve(rows);
   if (s.byteOrderMark) s.output = kUtf8ByteOrderMark;
+  if (s.range) return MapRange(b, s, stopping);
   if (s.plainRows) return MapPlain(b, s, stopping);
   const std::string_view input(s.input);
   for (size_t i = 0; i < s.rows.size(); ++i) {
@@ -325,7 +449,30 @@ bool WriteAnswers(EngineRun& b, const Slot& s) {
   return false;
 }
 
+// A range written: its rows counted, and where it answered fewer than its
+// bytes, the reader rolled back to the rest.
+void CheckRange(EngineRun& b, const Slot& s) {
+  {
+    std::lock_guard<std::mutex> hold(b.lock);
+    const long long rows = static_cast<long long>(s.outEnds.size());
+    b.nextRow += rows;
+    b.nextLine += rows;
+    if (s.answered < static_cast<size_t>(s.bytes.end - s.bytes.begin)) {
+      b.rollBack = true;
+      b.rollBackOffset = s.bytes.begin + static_cast<long long>(s.answered);
+      b.rollBackRow = b.nextRow;
+      b.rollBackLine = b.nextLine;
+      b.writtenGeneration.store(s.generation + 1, std::memory_order_relaxed);
+    } else {
+      --b.rangesUnchecked;
+    }
+    b.result.lines = b.nextLine - 1;
+  }
+  b.checked.notify_one();
+}
+
 bool Drain(EngineRun& b, Slot& s) {
+  if (s.generation < b.writtenGeneration.load(std::memory_order_relaxed)) return true;  // after a rollback
   if (!b.shape.notes.empty()) {
     SayNotes(b, b.shape.notes);
     b.shape.notes.clear();
@@ -335,7 +482,14 @@ bool Drain(EngineRun& b, Slot& s) {
   Say(b, s.blockNotes);
   if (written) b.coarse += s.coarse;
   b.result.badRows += s.bad;
-  b.result.lines = s.linesAfter;
+  if (s.range) {
+    CheckRange(b, s);
+  } else {
+    std::lock_guard<std::mutex> hold(b.lock);
+    b.nextRow = s.rowAfter;
+    b.nextLine = s.lineAfter;
+    b.result.lines = s.linesAfter;
+  }
   if (CsvEngineControl* const control = b.options.control) {
     control->bytesRead.store(b.bytesRead.load(std::memory_order_relaxed), std::memory_order_relaxed);
     control->rowsWritten.fetch_add(static_cast<long long>(s.outEnds.size()), std::memory_order_relaxed);
@@ -369,6 +523,8 @@ CsvEngineResult RunCsvEngine(ByteSource in, PairFunction f, void* context, ByteS
   b.context = context;
   b.out = out;
   b.messages = messages;
+  b.in = in;
+  b.options.threads = threads;
   StartFraming(&b.framer, in, options.dialect);
 
   OrderedMapStages<Slot> stages;

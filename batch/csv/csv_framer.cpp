@@ -64,8 +64,12 @@ bool ReadMore(CsvFramer* f, std::string* reason) {
     f->have -= f->begin;
     f->begin = 0;
   }
-  const long long n = f->in.read(f->in.context, f->buffer.data() + f->have, f->buffer.size() - f->have, reason);
+  char* const into = f->buffer.data() + f->have;
+  const size_t room = f->buffer.size() - f->have;
+  const long long n = f->in.readAt ? f->in.readAt(f->in.context, f->position, into, room, reason)
+                                   : f->in.read(f->in.context, into, room, reason);
   if (n < 0) return false;
+  f->position += n;
   if (n == 0) f->atEnd = true;
   f->have += static_cast<size_t>(n);
   f->bytesRead += n;
@@ -208,22 +212,52 @@ long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block) 
   if (!f->started || !f->sawRow || f->scan != f->begin || f->state != FieldState::kStart || f->skipping) return 0;
   const char* const data = f->buffer.data() + f->begin;
   const size_t left = f->have - f->begin;
-  const char* end = LastLineEnd(data, data + (left < maxBytes ? left : maxBytes));
-  if (!end) return left < maxBytes && !f->atEnd ? -1 : 0;
-  // Cut before the line of the first quote or CR.
-  size_t size = static_cast<size_t>(end + 1 - data);
+  const size_t whole = left < maxBytes ? left : maxBytes;
+  if (!LastLineEnd(data, data + whole)) return left < maxBytes && !f->atEnd ? -1 : 0;
   long long rows = 0;
-  const size_t special = ScanPlain(data, size, &rows);
-  if (special < size) {
-    if (!(end = LastLineEnd(data, data + special))) return 0;
-    size = static_cast<size_t>(end + 1 - data);
-    ScanPlain(data, size, &rows);
-  }
+  const size_t size = PlainLinesAtStart(data, whole, &rows);
+  if (size == 0) return 0;
   *block = std::string_view(data, size);
   f->begin = f->scan = f->begin + size;
   f->row += rows;
   f->line += rows;
   return rows;
+}
+
+size_t PlainLinesAtStart(const char* data, size_t size, long long* rows) {
+  *rows = 0;
+  const char* end = LastLineEnd(data, data + size);
+  if (!end) return 0;
+  // Cut before the line of the first quote, CR or empty line.
+  size = static_cast<size_t>(end + 1 - data);
+  const size_t special = ScanPlain(data, size, rows);
+  if (special < size) {
+    if (!(end = LastLineEnd(data, data + special))) {
+      *rows = 0;
+      return 0;
+    }
+    size = static_cast<size_t>(end + 1 - data);
+    ScanPlain(data, size, rows);
+  }
+  return size;
+}
+
+long long FramingOffset(const CsvFramer& f) { return f.position - static_cast<long long>(f.have - f.begin); }
+
+bool AtPlainLineStart(const CsvFramer& f) {
+  return f.started && f.sawRow && f.scan == f.begin && f.state == FieldState::kStart && !f.skipping;
+}
+
+void PlaceFraming(CsvFramer* f, long long offset, long long row, long long line) {
+  f->begin = f->scan = f->have = 0;
+  f->position = offset;
+  f->atEnd = false;
+  f->state = FieldState::kStart;
+  f->skipping = f->crSeen = false;
+  f->breaks = 0;
+  f->row = row;
+  f->line = line;
+  f->bytesRead = offset;
 }
 
 bool ReadMoreBytes(CsvFramer* f, std::string* reason) {
@@ -260,7 +294,7 @@ void StartFraming(CsvFramer* f, ByteSource in, CsvDialect dialect) {
   f->skipping = f->crSeen = false;
   f->breaks = 0;
   f->row = f->line = 1;
-  f->bytesRead = 0;
+  f->bytesRead = f->position = 0;
   f->excerpt.clear();
 }
 

@@ -47,6 +47,7 @@ struct CsvFramer {
   long long breaks;      // line breaks inside quotes in the row being scanned
   long long row, line;   // of the next row
   long long bytesRead;
+  long long position;    // of a source read at places: the offset of buffer[have]
   std::string excerpt;   // of a row too long
 };
 
@@ -65,6 +66,19 @@ FrameStep NextRow(CsvFramer* f, FramedRow* row, bool mayRead, std::string* reaso
 long long NextPlainRows(CsvFramer* f, size_t maxBytes, std::string_view* block);
 // Reads once more into the framer; false on a read error (its reason).
 bool ReadMoreBytes(CsvFramer* f, std::string* reason);
+// Of whole lines at the start of data[0, size), the bytes of those that
+// NextPlainRows would take (up to the line of the first quote, CR or empty
+// line), and their count in *rows.
+size_t PlainLinesAtStart(const char* data, size_t size, long long* rows);
+
+// Of a source read at places (ByteSource::readAt): the offset of the next
+// byte to frame, and whether it starts a line that NextPlainRows may take.
+long long FramingOffset(const CsvFramer& f);
+bool AtPlainLineStart(const CsvFramer& f);
+// Frames on from offset, a line's start, as row and line; what the framer
+// held is dropped. The rows before it were plain lines, the first row that
+// is not a line of spaces among them.
+void PlaceFraming(CsvFramer* f, long long offset, long long row, long long line);
 
 // A framer's dialect as a first row shows it, outside quotes: a tab, else a
 // pipe where pipes outnumber commas and semicolons, else a semicolon, else a

@@ -37,6 +37,12 @@ bool OpenInput(const std::string& name, InputFile* file, std::string* reason);
 long long ReadInput(void* file, char* buffer, size_t size, std::string* reason);
 // The size of a regular file; -1 for a pipe or standard input from a terminal.
 long long InputSize(const InputFile* file);
+// Whether the input is a named regular file, which ReadInputAt reads from
+// any thread at once (standard input is read only in turn: it may be shared).
+bool InputReadsAtPlaces(const InputFile* file);
+// Up to size bytes from offset: the count, 0 past the end, -1 on a read
+// error (its reason). The place ReadInput reads from is left alone.
+long long ReadInputAt(const InputFile* file, long long offset, char* buffer, size_t size, std::string* reason);
 void CloseInput(InputFile* file);
 
 // What the output file (batch/program/output_file.h) needs of the file

@@ -140,6 +140,18 @@ long long InputSize(const InputFile* file) {
   return st.st_size;
 }
 
+bool InputReadsAtPlaces(const InputFile* file) { return !file->standardInput && InputSize(file) >= 0; }
+
+long long ReadInputAt(const InputFile* file, long long offset, char* buffer, size_t size, std::string* reason) {
+  for (;;) {
+    const ssize_t n = pread(Descriptor(file->handle), buffer, size, static_cast<off_t>(offset));
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    *reason = Reason(errno);
+    return -1;
+  }
+}
+
 void CloseInput(InputFile* file) {
   if (!file->standardInput) close(Descriptor(file->handle));
 }

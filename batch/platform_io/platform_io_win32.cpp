@@ -213,6 +213,21 @@ long long InputSize(const InputFile* file) {
   return size.QuadPart;
 }
 
+bool InputReadsAtPlaces(const InputFile* file) { return !file->standardInput && InputSize(file) >= 0; }
+
+long long ReadInputAt(const InputFile* file, long long offset, char* buffer, size_t size, std::string* reason) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+  DWORD n = 0;
+  const DWORD want = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+  if (ReadFile(static_cast<HANDLE>(file->handle), buffer, want, &n, &at)) return n;
+  const DWORD error = GetLastError();
+  if (error == ERROR_HANDLE_EOF) return 0;
+  *reason = Reason(error);
+  return -1;
+}
+
 void CloseInput(InputFile* file) {
   if (!file->standardInput) CloseHandle(static_cast<HANDLE>(file->handle));
 }

@@ -19,6 +19,17 @@ long long ReadInputSource(void* file, char* buffer, size_t size, std::string* re
   return ReadInput(static_cast<InputFile*>(file)->handle, buffer, size, reason);
 }
 
+long long ReadInputSourceAt(void* file, long long offset, char* buffer, size_t size, std::string* reason) {
+  return ReadInputAt(static_cast<const InputFile*>(file), offset, buffer, size, reason);
+}
+
+long long InputSourceSize(void* file) { return InputSize(static_cast<const InputFile*>(file)); }
+
+ByteSource InputSource(InputFile* input) {
+  if (!InputReadsAtPlaces(input)) return {ReadInputSource, input};
+  return {ReadInputSource, input, ReadInputSourceAt, InputSourceSize};
+}
+
 // The run's end as the user is told it, and its status.
 void TellEnd(const CsvEngineResult& r, const ProgramOptions& options, bool to_file) {
   const std::string& name = options.csvPath;
@@ -65,7 +76,7 @@ void Compute(const HostRegistration* t50, InputFile* input, const ProgramOptions
   CsvEngineOptions engine = options.csv;
   engine.control = EngineControl();
   engine.speaker = "kqa_batch: ";
-  const CsvEngineResult r = RunCsvEngine({ReadInputSource, input}, EvaluateT50, const_cast<HostRegistration*>(t50),
+  const CsvEngineResult r = RunCsvEngine(InputSource(input), EvaluateT50, const_cast<HostRegistration*>(t50),
                                          results, {WriteBesideProgressLine, nullptr, nullptr}, engine);
   StopProgressLine();
   TellEnd(r, options, output != nullptr);

@@ -30,6 +30,10 @@ struct Source {
   // terminal or pipe does; then the input ends.
   std::atomic<bool>* release = nullptr;
   std::atomic<bool> returned{false};  // the blocked read is over
+  // A regular file, read at places; its size as told, less or more than the
+  // data where it changed under the run.
+  bool atPlaces = false;
+  long long toldSize = -1;  // the data's when -1
 };
 
 long long Read(void* context, char* buffer, size_t size, std::string* reason) {
@@ -55,6 +59,26 @@ long long Read(void* context, char* buffer, size_t size, std::string* reason) {
   s.at += n;
   return static_cast<long long>(n);
 }
+
+long long ReadAt(void* context, long long offset, char* buffer, size_t size, std::string* reason) {
+  const Source& s = *static_cast<const Source*>(context);
+  const size_t at = static_cast<size_t>(offset);
+  if (at >= s.failAt) {
+    *reason = "the disk is gone";
+    return -1;
+  }
+  if (at >= s.data.size()) return 0;
+  const size_t n = std::min({size, s.piece, s.data.size() - at, s.failAt - at});
+  memcpy(buffer, s.data.data() + at, n);
+  return static_cast<long long>(n);
+}
+
+long long SizeOf(void* context) {
+  const Source& s = *static_cast<const Source*>(context);
+  return s.toldSize >= 0 ? s.toldSize : static_cast<long long>(s.data.size());
+}
+
+ByteSource SourceOf(Source& in) { return in.atPlaces ? ByteSource{Read, &in, ReadAt, SizeOf} : ByteSource{Read, &in}; }
 
 struct Sink {
   std::string text;
@@ -101,7 +125,7 @@ EngineRun RunEngine(Source& in, Sink out = {}, PairFunction f = Sum, int threads
   Sink messages;
   std::atomic<int> calls{0};
   options.threads = threads;
-  r.result = RunCsvEngine({Read, &in}, f, &calls, {Write, &out, TakeBack}, {Write, &messages, nullptr}, options);
+  r.result = RunCsvEngine(SourceOf(in), f, &calls, {Write, &out, TakeBack}, {Write, &messages, nullptr}, options);
   r.calls = calls;
   r.out = out.text;
   r.messages = messages.text;
@@ -601,20 +625,24 @@ TEST(CsvEngine, AReadErrorMidwayKeepsTheRowsBeforeIt) {
   EXPECT_EQ(r.out.size(), 12345u * 6);
 }
 
+// Read in turn, and by ranges at places.
 TEST(CsvEngine, AWriteErrorKeepsAndCountsOnlyTheRowsWrittenWhole) {
-  for (size_t room : {size_t{0}, size_t{5}, size_t{16 + 6 * 1000 + 3}, size_t{16 + 6 * 50000}}) {
-    Source in;
-    in.data = "kappa,tempt\n";
-    for (int i = 0; i < 60000; ++i) in.data += "1,1\n";
-    Sink out;
-    out.room = room;
-    const EngineRun r = RunEngine(in, out);
-    EXPECT_EQ(r.result.end, CsvEngineEnd::kWriteError) << room;
-    EXPECT_EQ(r.result.reason, "full");
-    const long long rows = room < 16 ? 0 : static_cast<long long>((room - 16) / 6);
-    EXPECT_EQ(r.result.rows, rows) << room;
-    EXPECT_EQ(r.out.size(), room < 16 ? 0 : 16 + 6 * rows) << "the cut row taken back, " << room;
-  }
+  for (size_t room :
+       {size_t{0}, size_t{5}, size_t{16 + 6 * 1000 + 3}, size_t{16 + 6 * 50000}, size_t{16 + 6 * 150000 + 1}})
+    for (bool at_places : {false, true}) {
+      Source in;
+      in.data = "kappa,tempt\n";
+      for (int i = 0; i < 200000; ++i) in.data += "1,1\n";
+      in.atPlaces = at_places;
+      Sink out;
+      out.room = room;
+      const EngineRun r = RunEngine(in, out, Sum, at_places ? 4 : 1);
+      EXPECT_EQ(r.result.end, CsvEngineEnd::kWriteError) << room;
+      EXPECT_EQ(r.result.reason, "full");
+      const long long rows = room < 16 ? 0 : static_cast<long long>((room - 16) / 6);
+      EXPECT_EQ(r.result.rows, rows) << room;
+      EXPECT_EQ(r.out.size(), room < 16 ? 0 : 16 + 6 * rows) << "the cut row taken back, " << room;
+    }
 }
 
 bool FailAfterThree(double a, double b, double* t50, void* calls) {
@@ -669,6 +697,72 @@ TEST(CsvEngine, EveryThreadCountGivesTheSameBytesAndStopsAtTheSameRow) {
     if (f == FailAtKappa7777) {
       EXPECT_EQ(one.result.rows, 7777);  // up to the row before, i = 7776
       EXPECT_EQ(one.out.rfind("\n7776.6,3e-3,"), one.out.rfind('\n', one.out.size() - 2));
+    }
+  }
+}
+
+// A file read at places is read by the workers in ranges, which are checked
+// in order: wherever a line needs more than the plain path, or the file is
+// not as its size said, the run goes on from that line as a file read in
+// turn does, to the same bytes, messages and end.
+TEST(CsvEngine, AFileReadAtPlacesGivesTheBytesOfOneReadInTurn) {
+  std::string plain;
+  for (int i = 0; i < 150000; ++i)
+    plain += std::to_string(i % 9000) + "." + std::to_string(i % 7) + "," + std::to_string(1 + i % 13) + "e-3\n";
+  const size_t middle = plain.find('\n', plain.size() * 3 / 5) + 1;
+  const auto with = [&](const std::string& line) { return plain.substr(0, middle) + line + plain.substr(middle); };
+  std::string bad_often = "kappa,tempt\n";
+  for (int i = 0; i < 150000; ++i) bad_often += i % 5000 == 4999 ? "NA,1\n" : "1.5,2\n";
+  struct Case {
+    const char* what;
+    std::string data;
+    PairFunction f;
+    long long toldSize;
+    size_t failAt;
+  };
+  const std::string header = "kappa,tempt\n";
+  const Case cases[] = {
+      {"plain", header + plain, Sum, -1, SIZE_MAX},
+      {"no header", plain, Sum, -1, SIZE_MAX},
+      {"a bad row", header + with("NA,3\n"), Sum, -1, SIZE_MAX},
+      {"bad rows often", bad_often, Sum, -1, SIZE_MAX},
+      {"a quoted line break", header + with("\"1\n2\",3\n"), Sum, -1, SIZE_MAX},
+      {"a CRLF", header + with("1,2\r\n"), Sum, -1, SIZE_MAX},
+      {"a new block", header + with("\ntempt,kappa\n"), Sum, -1, SIZE_MAX},
+      {"a line of spaces", header + with("   \n"), Sum, -1, SIZE_MAX},
+      {"a sign of U+2212", header + with("\xE2\x88\x92" "1,2\n"), Sum, -1, SIZE_MAX},
+      {"not UTF-8", header + with("1\xFF,2\n"), Sum, -1, SIZE_MAX},
+      {"a row too long", header + with(std::string(kCsvRowMax + 10, '7') + ",1\n"), Sum, -1, SIZE_MAX},
+      {"an evaluation that fails", header + with("7777,1\n"), FailAtKappa7777, -1, SIZE_MAX},
+      {"no last line end", header + plain + "5,5", Sum, -1, SIZE_MAX},
+      {"a read error", header + plain, Sum, -1, middle + 3},
+      {"shorter than its size", header + plain, Sum, static_cast<long long>(header.size() + plain.size() + 99999),
+       SIZE_MAX},
+      {"longer than its size", header + plain, Sum, static_cast<long long>(middle), SIZE_MAX},
+  };
+  for (const Case& c : cases) {
+    Source in_turn;
+    in_turn.data = c.data;
+    in_turn.failAt = c.failAt;
+    in_turn.piece = 1 << 16;
+    const EngineRun want = RunEngine(in_turn, {}, c.f, 1);
+    for (int threads : {2, 5, 16}) {
+      Source at_places;
+      at_places.data = c.data;
+      at_places.failAt = c.failAt;
+      at_places.atPlaces = true;
+      at_places.toldSize = c.toldSize;
+      const EngineRun r = RunEngine(at_places, {}, c.f, threads);
+      EXPECT_EQ(at_places.reads, 0) << c.what << ": read in turn";
+      EXPECT_TRUE(r.out == want.out) << c.what << ", " << threads << " threads: " << r.out.size() << " bytes, not "
+                                     << want.out.size();
+      EXPECT_EQ(r.messages, want.messages) << c.what << ", " << threads << " threads";
+      EXPECT_EQ(r.result.end, want.result.end) << c.what << ", " << threads << " threads";
+      EXPECT_EQ(r.result.reason, want.result.reason) << c.what;
+      EXPECT_EQ(r.result.rows, want.result.rows) << c.what << ", " << threads << " threads";
+      EXPECT_EQ(r.result.badRows, want.result.badRows) << c.what;
+      EXPECT_EQ(r.result.lines, want.result.lines) << c.what << ", " << threads << " threads";
+      EXPECT_EQ(r.result.coarseRows, want.result.coarseRows) << c.what;
     }
   }
 }

@@ -1,0 +1,44 @@
+#include "batch/csv/csv_ranges.h"
+
+#include <algorithm>
+
+#include "batch/csv/find_byte.h"
+
+bool PlanRange(ByteSource in, long long begin, size_t planned, int workers, ByteRange* range) {
+  const long long size = in.size ? in.size(in.context) : -1;
+  const long long left = size - begin;
+  if (left < static_cast<long long>(kRangeLeast)) return false;
+  // Two ranges a worker over what is left, so that none ends long after the others.
+  const long long shared = left / (2 * std::max(workers, 1));
+  const long long bytes = std::max<long long>(kRangeLeast, std::min<long long>(static_cast<long long>(planned), shared));
+  if (bytes >= left) {
+    // The file's last bytes: a range when they end a line.
+    char last;
+    std::string reason;
+    if (in.readAt(in.context, size - 1, &last, 1, &reason) != 1 || last != '\n') return false;
+    *range = {begin, size};
+    return true;
+  }
+  char window[kRangeLookahead];
+  std::string reason;
+  const long long from = begin + bytes - 1;
+  const long long n = in.readAt(in.context, from, window, sizeof window, &reason);
+  if (n <= 0) return false;
+  const char* const lf = FindByte(window, window + n, '\n');
+  if (!lf) return false;
+  *range = {begin, from + (lf - window) + 1};
+  return true;
+}
+
+void ReadRange(ByteSource in, ByteRange range, std::string* bytes) {
+  bytes->resize(static_cast<size_t>(range.end - range.begin));
+  size_t have = 0;
+  std::string reason;
+  while (have < bytes->size()) {
+    const long long n = in.readAt(in.context, range.begin + static_cast<long long>(have), bytes->data() + have,
+                                  bytes->size() - have, &reason);
+    if (n <= 0) break;
+    have += static_cast<size_t>(n);
+  }
+  bytes->resize(have);
+}
