@@ -59,6 +59,18 @@ long long Read(void* context, char* buffer, size_t size, std::string*) {
   return static_cast<long long>(n);
 }
 
+long long ReadAt(void* context, long long offset, char* buffer, size_t size, std::string*) {
+  const Input& in = *static_cast<const Input*>(context);
+  const size_t at = static_cast<size_t>(offset);
+  if (at >= in.size) return 0;
+  size_t n = in.size - at < size ? in.size - at : size;
+  if (n > 3) n = n / 2 + 1;
+  memcpy(buffer, in.data + at, n);
+  return static_cast<long long>(n);
+}
+
+long long SizeOf(void* context) { return static_cast<long long>(static_cast<const Input*>(context)->size); }
+
 bool Collect(void* context, const char* data, size_t size, size_t* written, std::string*) {
   static_cast<std::string*>(context)->append(data, size);
   *written = size;
@@ -94,6 +106,27 @@ void CheckBatch(const uint8_t* data, size_t size) {
   for (char c : messages) Check(c == '\n' || (c >= 0x20 && c != 0x7F) || (c & 0x80));
 }
 
+// A file read at places, by ranges, gives the bytes, messages and end of one
+// read in turn: the bytes over and over, past the size where ranges begin.
+void CheckRangesAgree(const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  std::string file;
+  while (file.size() < (1 << 17)) file.append(reinterpret_cast<const char*>(data), size);
+  CsvEngineOptions options;
+  options.threads = 2 + static_cast<int>(size % 3);
+  std::string out[2], messages[2];
+  CsvEngineResult r[2];
+  for (int at_places = 0; at_places < 2; ++at_places) {
+    Input in = {reinterpret_cast<const uint8_t*>(file.data()), file.size(), 0};
+    const ByteSource source = at_places ? ByteSource{Read, &in, ReadAt, SizeOf} : ByteSource{Read, &in};
+    r[at_places] = RunCsvEngine(source, Difference, nullptr, {Collect, &out[at_places], nullptr},
+                                {Collect, &messages[at_places], nullptr}, options);
+  }
+  Check(out[0] == out[1] && messages[0] == messages[1]);
+  Check(r[0].end == r[1].end && r[0].rows == r[1].rows && r[0].badRows == r[1].badRows && r[0].lines == r[1].lines &&
+        r[0].reason == r[1].reason && r[0].coarseRows == r[1].coarseRows);
+}
+
 void CheckArguments(const uint8_t* data, size_t size) {
   std::vector<std::string> texts(1, "kqa_batch");
   texts.emplace_back();
@@ -116,7 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   switch (data[0] % 3) {
     case 0: CheckNumber(std::string(reinterpret_cast<const char*>(data + 1), size - 1)); break;
-    case 1: CheckBatch(data + 1, size - 1); break;
+    case 1:
+      CheckBatch(data + 1, size - 1);
+      if (size % 4 == 1) CheckRangesAgree(data + 1, size - 1);  // a quarter: each run reads 128 KiB
+      break;
     case 2: CheckArguments(data + 1, size - 1); break;
   }
   return 0;

@@ -246,6 +246,8 @@ bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
       more = false;
       break;
     }
+    // Settled, the rest goes by plain lines in the next slots, the workers' sooner.
+    if (ShapeIsSettled(b.shape) && AtPlainLineStart(b.framer)) break;
   }
   if (EndShapedSlot(&b.shape, shaped, !more) == ShapeStep::kRefused) {
     s.end = CsvEngineEnd::kRefused;
