@@ -7,12 +7,11 @@
 # docs/release.md).
 # A check that fails is reported and the others still run (hence no errexit).
 set -uo pipefail
-deb=$1
-version=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/support/checks.sh
 . "$(dirname "$0")/../support/checks.sh"
+checks_start "DEB VERSION" "$@"
+deb=$1
+version=$2
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(basename "$deb")" = "kqa-batch_${version}_amd64.deb" ] || fail "named $(basename "$deb")"

@@ -6,12 +6,11 @@
 # read as a number and refused as one that no cell can hold.
 # A check that fails is reported and the others still run (hence no errexit).
 set -uo pipefail
-writer=$1
-cases=$2
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/support/checks.sh
 . "$(dirname "$0")/../support/checks.sh"
+checks_start "WRITER CASES" "$@"
+writer=$1
+cases=$2
 
 # Results for the cases: any numbers do, the writer checks only their form.
 { echo "kappa,tempt,t50"; tail -n +2 "$cases" | cut -d, -f1,2 | sed 's/$/,1/'; } >"$work/check.csv"

@@ -7,12 +7,11 @@
 # A check that fails is reported and the others still run (hence no errexit);
 # the exit status counts them.
 set -uo pipefail
-zip=$1
-host_dir=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/support/checks.sh
 . "$(dirname "$0")/../support/checks.sh"
+checks_start "ZIP HOST_DIR" "$@"
+zip=$1
+host_dir=$2
 
 names="KQATessarolind.xll KQATessarolind-check.xlsx INSTALL.txt SHA256SUMS"
 listed=$(unzip -Z1 "$zip" | tr '\n' ' ' | sed 's/ $//')

@@ -1,14 +1,30 @@
 # shellcheck shell=bash
 # What the shell tests share: failures counted and named by their script,
-# the verdict, a run as a plain user, and the rows of kappa and tempt they
-# feed the batch program. A check that fails is reported and the others still
-# run (hence no errexit in the tests).
+# the start (the arguments, a work folder), the verdict, a run as a plain
+# user, and the rows of kappa and tempt they feed the batch program. A check
+# that fails is reported and the others still run (hence no errexit in the
+# tests).
 failures=0
 checks_name=$(basename "$0" .sh)
 
 fail() {  # fail TEXT: one failed check, named by its script
   echo "FAIL: $checks_name: $*"
   failures=$((failures + 1))
+}
+
+# checks_start USAGE ARGUMENTS...: a test's start: refused, with its usage,
+# unless given as many arguments as USAGE names; then a work folder of its
+# own, $work, removed when the test ends.
+checks_start() {
+  local usage=$1 usage_names
+  shift
+  read -ra usage_names <<<"$usage"
+  if [ "$#" != "${#usage_names[@]}" ]; then
+    echo "usage: $(basename "$0") $usage" >&2
+    exit 2
+  fi
+  work=$(mktemp -d) || exit 1
+  trap 'rm -rf "$work"' EXIT
 }
 
 checks_verdict() {  # checks_verdict TEXT...: the text and status 0 if nothing failed

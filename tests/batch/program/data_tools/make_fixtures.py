@@ -7,7 +7,6 @@ npm programs (DuckDB, SheetJS, papaparse), which the tests do not install:
 make_fixtures.py NATIVE_PROGRAM NODE_MODULES [OUTPUT_DIR]. NODE_MODULES holds
 @duckdb/node-api, xlsx, csv-stringify and papaparse (npm install them into a
 folder outside the project)."""
-import runpy
 import json
 import os
 import pathlib
@@ -16,16 +15,11 @@ import sys
 
 import numpy
 
-from tool_cases import CASES, ROWS, ROWS_WITH_NAN, t50_field
-
 HERE = pathlib.Path(__file__).resolve().parent
+sys.path.append(str(HERE.parent))  # the tables' shared code
+from table_case import pairs_t50, t50_field  # noqa: E402
+from tool_cases import CASES, ROWS, ROWS_WITH_NAN  # noqa: E402
 
-
-def pairs_t50(command, rows):
-    """The T50s as the pairs mode writes them: the writers' fixtures' own function."""
-    sys.path.append(str(HERE.parent / "writers"))  # for its cases
-    writers = runpy.run_path(str(HERE.parent / "writers" / "make_fixtures.py"), run_name="writers_fixtures")
-    return writers["pairs_t50"](command, rows)
 
 SQLITE = "CREATE TABLE lab(n INTEGER PRIMARY KEY, ID TEXT, kappa REAL, tempt REAL, notes TEXT);\n" + "".join(
     f"INSERT INTO lab(ID, kappa, tempt, notes) VALUES ('{i}', {k}, {t}, '{n}');\n" for i, k, t, n in ROWS)
@@ -155,7 +149,7 @@ def main(program, node_modules, out):
     out.mkdir(parents=True, exist_ok=True)
     write_all(out, node_modules)
     pairs = [r for r in ROWS_WITH_NAN if r[1] is not None]
-    t50 = dict(zip([(k, t) for _, k, t, _ in pairs], pairs_t50([program], [(i, k, t) for i, k, t, _ in pairs])))
+    t50 = dict(zip([(k, t) for _, k, t, _ in pairs], pairs_t50([program], pairs)))
     for case in CASES:
         if case.status != 2:
             rows = [r for r, role in zip(case.rows, case.lines.replace("H", "")) if role == "D"]

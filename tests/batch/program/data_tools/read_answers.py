@@ -13,33 +13,25 @@ import math
 import pathlib
 import subprocess
 import sys
-import tempfile
 
 import numpy
 
-from tool_cases import CASES, ROWS_WITH_NAN
-
 HERE = pathlib.Path(__file__).resolve().parent
-
-
-def pairs_t50(command, pairs):
-    """The pairs mode's T50s of (kappa, tempt) pairs."""
-    args = [str(x) for p in pairs for x in p]
-    lines = subprocess.run(command + args, capture_output=True, text=True, check=True).stdout.splitlines()
-    start = next(n for n, l in enumerate(lines) if l.split()[:3] == ["kappa", "tempt", "T50"]) + 1
-    return [float(l.split()[2]) for l in lines[start:start + len(pairs)]]
+sys.path.append(str(HERE.parent))  # the tables' shared code
+from read_back import batch_t50s, check_answers, verdict  # noqa: E402
+from tool_cases import CASES  # noqa: E402
 
 
 def missing(v):
     return None if v is None or (isinstance(v, float) and math.isnan(v)) else float(v)
 
 
-def read_by_sqlite(case, answers, header):
+def read_by_sqlite(case, answers, work):
     mode = {",": ".mode csv", "|": ".mode list", "\t": ".mode tabs"}[case.separator]
     with open(answers, newline="") as f:
         columns = len(next(csv.reader(f, delimiter=case.separator)))
     table = "CREATE TABLE t(" + ", ".join(f"c{i} REAL" for i in range(columns)) + ");"
-    skip = " --skip 1" if header else ""
+    skip = " --skip 1" if "H" in case.lines else ""
     query = f"SELECT typeof(c{columns - 1}), c{columns - 1} FROM t;"
     out = subprocess.run(["sqlite3", ":memory:", table, mode, f".import{skip} {answers} t", ".mode json", query],
                          capture_output=True, text=True, check=True).stdout
@@ -52,7 +44,7 @@ def read_by_sqlite(case, answers, header):
     return values
 
 
-def read_by_csvkit(case, answers, header):
+def read_by_csvkit(case, answers, work):
     out = subprocess.run(["csvjson", "-d", case.separator, answers], capture_output=True, text=True,
                          check=True).stdout
     values = []
@@ -64,7 +56,7 @@ def read_by_csvkit(case, answers, header):
     return values
 
 
-def read_by_octave(case, answers, header):
+def read_by_octave(case, answers, work):
     separator = "\\t" if case.separator == "\t" else case.separator
     script = f"A = dlmread('{answers}', \"{separator}\"); printf('%.17g\\n', A(:, end));"
     out = subprocess.run(["octave-cli", "--no-gui", "--eval", script], capture_output=True, text=True,
@@ -72,7 +64,7 @@ def read_by_octave(case, answers, header):
     return [missing(float(v)) for v in out.split()]
 
 
-def read_by_numpy(case, answers, header):
+def read_by_numpy(case, answers, work):
     named = numpy.genfromtxt(answers, delimiter=case.separator, names=True)
     try:
         loaded = numpy.loadtxt(answers, delimiter=case.separator)
@@ -93,46 +85,16 @@ READERS = {"sqlite3": read_by_sqlite, "csvkit": read_by_csvkit, "Octave": read_b
 
 
 def main(program, runner):
-    failures = []
-    pairs = [(k, t) for _, k, t, _ in ROWS_WITH_NAN if k is not None]
-    t50 = dict(zip(pairs, pairs_t50(runner + [program], pairs)))
-    with tempfile.TemporaryDirectory() as tmp:
-        for n, case in enumerate(CASES):
-            what = f"{case.name} {' '.join(case.options)}".strip()
-            answers = pathlib.Path(tmp) / f"answers{n}_{case.name}"
-            with open(answers, "wb") as out:
-                done = subprocess.run(runner + [program] + case.options + ["--csv", str(HERE / case.name)],
-                                      stdout=out, stderr=subprocess.PIPE)
-            error = done.stderr.decode(errors="replace")
-            if done.returncode != case.status:
-                failures.append(f"{what}: status {done.returncode}, not {case.status}\n  | " +
-                                error.strip().replace("\n", "\n  | "))
-            if case.error and case.error not in error:
-                failures.append(f"{what}: standard error lacks '{case.error}'\n  | " + error.strip())
-            if case.status == 2:
-                if answers.stat().st_size:
-                    failures.append(f"{what}: answers written, though refused")
-                continue
-            if answers.read_bytes() != (HERE / case.expected).read_bytes():
-                failures.append(f"{what}: not the answers of {case.expected}")
-            if case.writer not in READERS:
-                continue
-            data = case.lines.replace("H", "")
-            unanswered = 0.0 if case.writer == "Octave" and not case.missing else None
-            want = [t50[(k, t)] if role == "D" else unanswered for (_, k, t, _), role in zip(case.rows, data)]
-            try:
-                got = READERS[case.writer](case, answers, "H" in case.lines)
-            except (subprocess.CalledProcessError, ValueError, KeyError, IndexError) as e:
-                got = [f"{case.writer} cannot read the answers: {e}"]
-            if any(isinstance(g, str) for g in got):
-                failures.extend(f"{what}: {g}" for g in got if isinstance(g, str))
-            elif got != want:
-                failures.append(f"{what}: {case.writer} reads the t50s as {got}, not {want}")
-    for f in failures:
-        print("FAIL: " + f)
-    if not failures:
-        print("every table answered as expected, and read back as the batch's T50s")
-    return 1 if failures else 0
+    command = runner + [program]
+    t50 = batch_t50s(command, CASES)
+
+    def want(case):
+        unanswered = 0.0 if case.writer == "Octave" and not case.missing else None
+        data = case.lines.replace("H", "")
+        return [t50[(k, t)] if role == "D" else unanswered for (_, k, t, _), role in zip(case.rows, data)]
+
+    failures = check_answers(command, CASES, HERE, READERS, want)
+    return verdict(failures, "every table answered as expected, and read back as the batch's T50s")
 
 
 if __name__ == "__main__":

@@ -8,33 +8,16 @@ Each table holds ROWS (ID, kappa, tempt, notes) in order, as the program
 meant them, or ROWS_WITH_NAN (Octave and numpy write a NaN as such). Its
 lines, in order: H a header (answered "t50"), D the next row (its T50), X the
 next row, whose kappa the batch cannot read (the --missing text)."""
+import functools
+
+import table_case
 
 ROWS = [("S-001", 2, 10, "first run, fitted"), ("S-002", 0.5, 2.5, "the slow one"), ("S-003", -1, 1, ""),
         ("S-004", 1500, 1, "no half-time")]
 ROWS_WITH_NAN = ROWS + [("S-005", None, 3, "")]
 
-
-class Case:
-    def __init__(self, name, writer, lines="", status=0, options=(), separator=",", rows=ROWS, error="",
-                 read=None):
-        self.name = name          # the fixture; its answers (status 0 or 1) beside it, as .expected
-        self.writer = writer      # who wrote it, and reads the answers back
-        self.lines = lines        # the roles of its lines, as above
-        self.status = status      # the batch's exit status
-        self.options = list(options)
-        self.separator = separator
-        self.rows = rows
-        self.error = error        # a text standard error must hold
-        self.read = read or {}    # how the writer reads the answers back
-
-    @property
-    def expected(self):
-        return self.name.rsplit(".", 1)[0] + (".missing" if "--missing" in self.options else "") + ".expected"
-
-    @property
-    def missing(self):
-        return self.options[self.options.index("--missing") + 1] if "--missing" in self.options else ""
-
+# The shared record, its rows these unless a case says otherwise.
+Case = functools.partial(table_case.Case, rows=ROWS)
 
 NO_HEADER = "the file has no header (its first row holds numbers)"
 
@@ -80,8 +63,3 @@ CASES = [
     Case("iconv_windows1252.csv", "iconv", status=2, options=["--kappa", "Kappa (\u00b5)"],
          error="iconv -f WINDOWS-1252 -t UTF-8"),
 ]
-
-
-def t50_field(text, case):
-    """The batch's T50 text (the pairs mode's) as a field of the case's file."""
-    return '"' + text + '"' if case.separator in text else text

@@ -6,30 +6,16 @@ Each table holds ROWS (ID, kappa, tempt) in this order, as the program meant
 them. Its lines, in order: H a header (answered "t50"), L a leading row that
 is not data (an empty t50), D the next row of ROWS (its T50), X the next row
 of ROWS in a block without kappa (an empty t50), B a blank line (echoed)."""
+import functools
+
+import table_case
 
 ROWS = [("S-001", 2, 10), ("S-002", 0.5, 2.5), ("S-003", -1, 1), ("S-004", 1500, 1)]
 # Miller's records: a block with the columns in another order, and one without kappa.
 MILLER_ROWS = ROWS[:3] + [("S-005", None, 3)] + ROWS[3:]
 
-
-class Case:
-    def __init__(self, name, writer, lines="", status=0, options=(), separator=",", decimal=".", rows=ROWS,
-                 error="", read=None):
-        self.name = name          # the fixture; its answers (status 0 or 1) beside it, as .expected
-        self.writer = writer      # "R", "pandas", "Gnumeric" or "Miller"
-        self.lines = lines        # the roles of its lines, as above
-        self.status = status      # the batch's exit status
-        self.options = list(options)
-        self.separator = separator
-        self.decimal = decimal
-        self.rows = rows
-        self.error = error        # a text standard error must hold
-        self.read = read or {}    # how the writer reads the answers back
-
-    @property
-    def expected(self):
-        return self.name.rsplit(".", 1)[0] + ".expected"
-
+# The shared record, its rows these unless a case says otherwise.
+Case = functools.partial(table_case.Case, rows=ROWS)
 
 CASES = [
     # R: row names, a header one field shorter than its rows.
@@ -60,10 +46,3 @@ CASES = [
     Case("miller_semicolon.csv", "Miller", "HDDDD", separator=";", read={"ifs": "semicolon"}),
     Case("miller.csv", "Miller", "HDDDD"),
 ]
-
-
-def t50_field(text, case):
-    """The batch's T50 text (the pairs mode's) as a field of the case's file."""
-    if case.decimal == ",":
-        text = text.replace(".", ",")
-    return '"' + text + '"' if case.separator in text else text

@@ -14,9 +14,10 @@ import tempfile
 
 import pandas
 
-from cases import CASES, ROWS, MILLER_ROWS, t50_field
-
 HERE = pathlib.Path(__file__).resolve().parent
+sys.path.append(str(HERE.parent))  # the tables' shared code
+from cases import CASES, ROWS, MILLER_ROWS  # noqa: E402
+from table_case import pairs_t50, t50_field  # noqa: E402
 
 R_SCRIPT = """
 d <- data.frame(ID = c("S-001", "S-002", "S-003", "S-004"), kappa = c(2, 0.5, -1, 1500), tempt = c(10, 2.5, 1, 1))
@@ -91,14 +92,6 @@ def german_locale(work):
 def run(command, environment):
     subprocess.run(command, env={**os.environ, **environment}, check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
-
-
-def pairs_t50(command, rows):
-    """T50 as the program's pairs mode writes it, for each (kappa, tempt)."""
-    args = [str(x) for _, k, t in rows if k is not None for x in (k, t)]
-    lines = subprocess.run(command + args, capture_output=True, text=True, check=True).stdout.splitlines()
-    table = lines[lines.index(next(l for l in lines if l.split()[:3] == ["kappa", "tempt", "T50"])) + 1:]
-    return [l.split()[2] for l in table[:len(args) // 2]]
 
 
 def expected(case, fixture, t50s):

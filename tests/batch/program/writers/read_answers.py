@@ -11,14 +11,14 @@ import pathlib
 import re
 import subprocess
 import sys
-import tempfile
 
 import pandas
 
-from cases import CASES, MILLER_ROWS, ROWS
-from make_fixtures import german_locale, pairs_t50
-
 HERE = pathlib.Path(__file__).resolve().parent
+sys.path.append(str(HERE.parent))  # the tables' shared code
+from cases import CASES  # noqa: E402
+from make_fixtures import german_locale  # noqa: E402
+from read_back import batch_t50s, check_answers, verdict  # noqa: E402
 
 
 def read_by_r(case, answers, work):
@@ -75,43 +75,14 @@ READERS = {"R": read_by_r, "pandas": read_by_pandas, "Miller": read_by_miller, "
 
 
 def main(program, runner):
-    failures = []
-    rows = ROWS + [r for r in MILLER_ROWS if r not in ROWS]
-    t50 = dict(zip([(k, t) for _, k, t in rows if k is not None], pairs_t50(runner + [program], rows)))
-    with tempfile.TemporaryDirectory() as tmp:
-        work = pathlib.Path(tmp)
-        for n, case in enumerate(CASES):
-            what = f"{case.name} {' '.join(case.options)}".strip()
-            answers = work / f"answers{n}_{case.name}"
-            with open(answers, "wb") as out:
-                done = subprocess.run(runner + [program] + case.options + ["--csv", str(HERE / case.name)],
-                                      stdout=out, stderr=subprocess.PIPE)
-            error = done.stderr.decode(errors="replace")
-            if done.returncode != case.status:
-                failures.append(f"{what}: status {done.returncode}, not {case.status}\n  | " +
-                                error.strip().replace("\n", "\n  | "))
-            if case.error and case.error not in error:
-                failures.append(f"{what}: standard error lacks '{case.error}'")
-            if case.status == 2:
-                if answers.stat().st_size:
-                    failures.append(f"{what}: answers written, though refused")
-                continue
-            if answers.read_bytes() != (HERE / case.expected).read_bytes():
-                failures.append(f"{what}: not the answers of {case.expected}")
-            want = [t50[(k, t)] if k is not None else None for _, k, t in case.rows]
-            try:
-                got = READERS[case.writer](case, answers, work)
-            except (subprocess.CalledProcessError, ValueError, KeyError, IndexError) as e:
-                got = [f"{case.writer} cannot read the answers: {e}"]
-            if any(isinstance(g, str) for g in got):
-                failures.extend(f"{what}: {g}" for g in got if isinstance(g, str))
-            elif got != [None if w is None else float(w) for w in want]:
-                failures.append(f"{what}: {case.writer} reads the t50s as {got}, not {want}")
-    for f in failures:
-        print("FAIL: " + f)
-    if not failures:
-        print("every program reads every t50 back as the batch's T50")
-    return 1 if failures else 0
+    command = runner + [program]
+    t50 = batch_t50s(command, CASES)
+
+    def want(case):
+        return [t50[(k, t)] if k is not None else None for _, k, t in case.rows]
+
+    failures = check_answers(command, CASES, HERE, READERS, want)
+    return verdict(failures, "every program reads every t50 back as the batch's T50")
 
 
 if __name__ == "__main__":
