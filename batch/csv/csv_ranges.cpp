@@ -19,15 +19,19 @@ bool PlanRange(ByteSource in, long long begin, size_t planned, int workers, Byte
     *range = {begin, size};
     return true;
   }
+  // A short look first: lines are short as a rule.
   char window[kRangeLookahead];
   std::string reason;
   const long long from = begin + bytes - 1;
-  const long long n = in.readAt(in.context, from, window, sizeof window, &reason);
-  if (n <= 0) return false;
-  const char* const lf = FindByte(window, window + n, '\n');
-  if (!lf) return false;
-  *range = {begin, from + (lf - window) + 1};
-  return true;
+  for (size_t look = 1 << 12;; look = kRangeLookahead) {
+    const long long n = in.readAt(in.context, from, window, look, &reason);
+    if (n <= 0) return false;
+    if (const char* const lf = FindByte(window, window + n, '\n')) {
+      *range = {begin, from + (lf - window) + 1};
+      return true;
+    }
+    if (look == kRangeLookahead) return false;
+  }
 }
 
 void ReadRange(ByteSource in, ByteRange range, std::string* bytes) {

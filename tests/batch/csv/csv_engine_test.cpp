@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/csv/csv_engine.h"
+#include "batch/csv/csv_ranges.h"
 #include "batch/number_text/number_text.h"
 
 namespace {
@@ -733,6 +734,8 @@ TEST(CsvEngine, AFileReadAtPlacesGivesTheBytesOfOneReadInTurn) {
       {"a sign of U+2212", header + with("\xE2\x88\x92" "1,2\n"), Sum, -1, SIZE_MAX},
       {"not UTF-8", header + with("1\xFF,2\n"), Sum, -1, SIZE_MAX},
       {"a row too long", header + with(std::string(kCsvRowMax + 10, '7') + ",1\n"), Sum, -1, SIZE_MAX},
+      {"a row longer than a range's look ahead", header + with(std::string(kRangeLookahead + 9, '7') + ",1\n"), Sum,
+       -1, SIZE_MAX},
       {"an evaluation that fails", header + with("7777,1\n"), FailAtKappa7777, -1, SIZE_MAX},
       {"no last line end", header + plain + "5,5", Sum, -1, SIZE_MAX},
       {"a read error", header + plain, Sum, -1, middle + 3},
