@@ -38,6 +38,13 @@ constexpr int kMostPlainSlotsBeforeRanges = 256;
 // Past a row's answer in the slot's output; the top bit: the row was computed.
 constexpr uint32_t kComputedBit = 1u << 31;
 
+// A bad row of a range: its text in the input, and its place among the
+// range's rows (the range's first row is not known to its worker).
+struct RangeBadRow {
+  uint32_t offset, length;
+  uint32_t index;
+};
+
 struct Slot {
   std::vector<RowLayout> layouts;  // the first the one in force at the slot's start
   bool layoutReady;
@@ -60,6 +67,7 @@ struct Slot {
   bool range;
   ByteRange bytes;
   size_t answered;
+  std::vector<RangeBadRow> badRows;  // named by the writer
   long long generation;  // of the reader's: an older one is dropped
 };
 
@@ -114,6 +122,7 @@ void ClearSlot(Slot& s) {
   s.reason.clear();
   s.range = false;
   s.answered = 0;
+  s.badRows.clear();
 }
 
 ShapedRows ShapedOf(Slot& s) { return {&s.input, &s.rows, &s.layouts, &s.blockNotes, &s.reason}; }
@@ -279,7 +288,8 @@ bool Answer(EngineRun& b, Slot& s, const RowLayout& layout, const FramedRow& row
     AnswerNotData(layout, row.text, how.counted, out);
     s.bad += how.counted;
   } else {
-    const bool say = s.bad < kCsvReportedBadRows && b.reported.load(std::memory_order_relaxed) < kCsvReportedBadRows;
+    const bool say =
+        !s.range && s.bad < kCsvReportedBadRows && b.reported.load(std::memory_order_relaxed) < kCsvReportedBadRows;
     const RowOutcome o = AnswerRow(s.layoutReady ? layout : b.shape.beforeColumns, row, b.f, b.context, out,
                                    say ? &s.messages : nullptr);
     if (o == RowOutcome::kFailed) {
@@ -342,7 +352,7 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
       char* const room = Room(s.output, used, AnswerRoom(layout, row.text.size()));
       char* end;
       const RowOutcome o = AnswerPlainRow(layout, row.text, b.f, b.context, room, &end);
-      if (s.range && (o == RowOutcome::kFailed || o == RowOutcome::kNotPlain)) break;
+      if (s.range && o == RowOutcome::kFailed) break;
       if (o == RowOutcome::kFailed) {
         s.end = CsvEngineEnd::kEvaluationFailed;
         s.linesAfter = row.line - 1;
@@ -358,10 +368,18 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
       }
     }
     s.scratch.clear();
+    const long long bad = s.bad;
     if (!Answer(b, s, layout, row, kPlain, &s.scratch, used)) {
+      if (s.range) {  // the framer meets the row again in its place
+        s.end = CsvEngineEnd::kComplete;
+        break;
+      }
       whole = false;
       break;
     }
+    if (s.range && s.bad > bad)
+      s.badRows.push_back({static_cast<uint32_t>(row.text.data() - input.data()),
+                           static_cast<uint32_t>(row.text.size()), static_cast<uint32_t>(i)});
     memcpy(Room(s.output, used, s.scratch.size()), s.scratch.data(), s.scratch.size());
     used += s.scratch.size();
   }
@@ -431,6 +449,20 @@ void SayBadRows(EngineRun& b, const Slot& s) {
   Say(b, s.messages.substr(0, shown));
 }
 
+// A range's bad rows named, as many as are still to be shown, now that the
+// range's first row is known.
+void NameRangeBadRows(EngineRun& b, Slot& s) {
+  const long long reported = b.reported.load(std::memory_order_relaxed);
+  std::string ignored;
+  for (const RangeBadRow& bad : s.badRows) {
+    if (reported + static_cast<long long>(&bad - s.badRows.data()) >= kCsvReportedBadRows) break;
+    const FramedRow row = {FramedKind::kRow, std::string_view(s.input).substr(bad.offset, bad.length),
+                           b.nextRow + bad.index, b.nextLine + bad.index};
+    ignored.clear();
+    AnswerRow(s.layouts[0], row, b.f, b.context, &ignored, &s.messages);
+  }
+}
+
 // Writes the slot's answers; on a failed write, keeps only whole rows.
 bool WriteAnswers(EngineRun& b, const Slot& s) {
   size_t written = 0;
@@ -480,6 +512,7 @@ bool Drain(EngineRun& b, Slot& s) {
     b.shape.notes.clear();
   }
   const bool written = WriteAnswers(b, s);
+  if (s.range) NameRangeBadRows(b, s);
   SayBadRows(b, s);
   Say(b, s.blockNotes);
   if (written) b.coarse += s.coarse;

@@ -712,8 +712,11 @@ TEST(CsvEngine, AFileReadAtPlacesGivesTheBytesOfOneReadInTurn) {
     plain += std::to_string(i % 9000) + "." + std::to_string(i % 7) + "," + std::to_string(1 + i % 13) + "e-3\n";
   const size_t middle = plain.find('\n', plain.size() * 3 / 5) + 1;
   const auto with = [&](const std::string& line) { return plain.substr(0, middle) + line + plain.substr(middle); };
-  std::string bad_often = "kappa,tempt\n";
-  for (int i = 0; i < 150000; ++i) bad_often += i % 5000 == 4999 ? "NA,1\n" : "1.5,2\n";
+  std::string bad_often = "kappa,tempt\n", bad_more_than_shown = bad_often;
+  for (int i = 0; i < 150000; ++i) {
+    bad_often += i % 5000 == 4999 ? "NA,1\n" : "1.5,2\n";
+    bad_more_than_shown += i % 500 == 499 ? "1.5,\n" : "1.5,2\n";
+  }
   struct Case {
     const char* what;
     std::string data;
@@ -727,6 +730,8 @@ TEST(CsvEngine, AFileReadAtPlacesGivesTheBytesOfOneReadInTurn) {
       {"no header", plain, Sum, -1, SIZE_MAX},
       {"a bad row", header + with("NA,3\n"), Sum, -1, SIZE_MAX},
       {"bad rows often", bad_often, Sum, -1, SIZE_MAX},
+      {"more bad rows than are shown", bad_more_than_shown, Sum, -1, SIZE_MAX},
+      {"an evaluation that fails on the full path", header + with(" 7777,1\n"), FailAtKappa7777, -1, SIZE_MAX},
       {"a quoted line break", header + with("\"1\n2\",3\n"), Sum, -1, SIZE_MAX},
       {"a CRLF", header + with("1,2\r\n"), Sum, -1, SIZE_MAX},
       {"a new block", header + with("\ntempt,kappa\n"), Sum, -1, SIZE_MAX},
