@@ -228,7 +228,9 @@ bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
     }
   }
   bool read_on = false;  // the rows in hand leave the decimal separator open
-  while (more && s.plainRows == 0 && s.input.size() < kCsvSlotBytes && s.rows.size() < kCsvSlotRows && !stopping) {
+  const bool shaping = !ShapeIsSettled(b.shape);
+  const size_t most_bytes = shaping ? kCsvShapeBytes : kCsvSlotBytes, most_rows = shaping ? kCsvShapeRows : kCsvSlotRows;
+  while (more && s.plainRows == 0 && s.input.size() < most_bytes && s.rows.size() < most_rows && !stopping) {
     FramedRow row;
     const FrameStep step = NextRow(&b.framer, &row, s.rows.empty() || !b.shape.layoutReady || read_on, &s.reason);
     if (step == FrameStep::kNeedsRead) {
@@ -571,8 +573,7 @@ CsvEngineResult RunCsvEngine(ByteSource in, PairFunction f, void* context, ByteS
     control->bytesRead.store(b.bytesRead.load(std::memory_order_relaxed), std::memory_order_relaxed);
     return control->interrupt.load();
   };
-  // Two slots a worker, so that one slow slot holds none of the others up.
-  if (RunOrderedMap(std::move(stages), threads, 2 * threads + 2) == MapEnd::kInterrupted)
+  if (RunOrderedMap(std::move(stages), threads, kCsvSlotsPerWorker * threads + 2) == MapEnd::kInterrupted)
     b.result.end = CsvEngineEnd::kInterrupted;
   if (b.result.badRows > kCsvReportedBadRows)
     Say(b, "... and " + std::to_string(b.result.badRows - kCsvReportedBadRows) + " more bad rows (only the first " +

@@ -117,6 +117,8 @@ TEST(StatedFigures, TheDocsMarkedFiguresAreTheCodes) {
       {"kCsvRowMax", static_cast<double>(kCsvRowMax)},
       {"kCsvMaxThreads", kCsvMaxThreads},
       {"kCsvSlotKiB", kCsvSlotBytes / 1024.0},
+      {"kCsvShapeKiB", kCsvShapeBytes / 1024.0},
+      {"kCsvSlotsPerWorker", kCsvSlotsPerWorker},
       {"kCsvReportedBadRows", static_cast<double>(kCsvReportedBadRows)},
       {"kSafeExcerptBytes", static_cast<double>(kSafeExcerptBytes)},
       {"kCountedTextMax", static_cast<double>(kCountedTextMax)},
