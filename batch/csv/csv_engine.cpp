@@ -56,6 +56,13 @@ struct Slot {
   bool byteOrderMark;             // the input's, answered before the first row
   std::string output, messages;
   std::string scratch;            // a full path's answer among plain lines
+  // Plain lines' answers are written by pointer into plainOutput, which
+  // only grows, so that its bytes are never cleared first; plainText is the
+  // lines: input's, or a range's first bytes in rangeBytes, which only grows.
+  std::string plainOutput, rangeBytes;
+  size_t plainUsed;
+  bool plainAnswers;  // the slot's answers are plainOutput's first plainUsed bytes
+  std::string_view plainText;
   std::string blockNotes;         // of blocks that lack a column, after the slot's rows
   long long computed, bad, coarse;
   long long linesAfter;  // lines framed when the slot was handed on
@@ -115,6 +122,9 @@ void ClearSlot(Slot& s) {
   s.outEnds.clear();
   s.byteOrderMark = false;
   s.output.clear();
+  s.plainUsed = 0;
+  s.plainAnswers = false;
+  s.plainText = {};
   s.messages.clear();
   s.blockNotes.clear();
   s.computed = s.bad = s.coarse = 0;
@@ -315,7 +325,10 @@ bool NotUtf8(Slot& s, const FramedRow& row, size_t at) {
   s.end = CsvEngineEnd::kNotUtf8;
   s.reason = NotUtf8Reason(row.text, at, row.line);
   s.linesAfter = row.line - 1;
-  if (s.outEnds.empty()) s.output.clear();
+  if (s.outEnds.empty()) {
+    s.output.clear();
+    s.plainUsed = 0;
+  }
   return false;
 }
 
@@ -331,11 +344,16 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   static const RowRole kPlain = {};
   const RowLayout& layout = s.layouts[0];
   const bool plain_path = TakesPlainPath(layout);
-  const std::string_view input(s.input);
+  const std::string_view input = s.plainText;
   const size_t not_utf8 = FirstNonUtf8(input);
-  size_t used = s.output.size();
-  // Room for the common answers, cleared once: a slot's output is written by pointer.
-  s.output.resize(used + s.input.size() + static_cast<size_t>(s.plainRows) * (kShortestMax + 16));
+  std::string& out = s.plainOutput;
+  s.plainAnswers = true;
+  size_t used = 0;
+  if (s.byteOrderMark) used = static_cast<size_t>(std::copy_n(kUtf8ByteOrderMark, 3, Room(out, 0, 3)) - out.data());
+  // Room for the common answers.
+  const size_t room = used + input.size() + static_cast<size_t>(s.plainRows) * (kShortestMax + 16);
+  if (out.size() < room) out.resize(room);
+  s.outEnds.reserve(static_cast<size_t>(s.plainRows));
   size_t at = 0;
   bool whole = true;
   for (long long i = 0; i < s.plainRows; ++i) {
@@ -347,11 +365,11 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
     at = nl + 1;
     if (not_utf8 < nl) {
       if (s.range) break;
-      s.output.resize(used);
+      s.plainUsed = used;
       return NotUtf8(s, row, not_utf8 - (row.text.data() - input.data()));
     }
     if (plain_path) {
-      char* const room = Room(s.output, used, AnswerRoom(layout, row.text.size()));
+      char* const room = Room(out, used, AnswerRoom(layout, row.text.size()));
       char* end;
       const RowOutcome o = AnswerPlainRow(layout, row.text, b.f, b.context, room, &end);
       if (s.range && o == RowOutcome::kFailed) break;
@@ -362,7 +380,7 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
         break;
       }
       if (o != RowOutcome::kNotPlain) {
-        used = static_cast<size_t>(end - s.output.data());
+        used = static_cast<size_t>(end - out.data());
         ++s.computed;
         s.coarse += o == RowOutcome::kCoarse;
         s.outEnds.push_back(static_cast<uint32_t>(used) | kComputedBit);
@@ -382,19 +400,19 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
     if (s.range && s.bad > bad)
       s.badRows.push_back({static_cast<uint32_t>(row.text.data() - input.data()),
                            static_cast<uint32_t>(row.text.size()), static_cast<uint32_t>(i)});
-    memcpy(Room(s.output, used, s.scratch.size()), s.scratch.data(), s.scratch.size());
+    memcpy(Room(out, used, s.scratch.size()), s.scratch.data(), s.scratch.size());
     used += s.scratch.size();
   }
   if (s.range && s.outEnds.size() == static_cast<size_t>(s.plainRows)) s.answered = at;
-  s.output.resize(used);
+  s.plainUsed = used;
   return whole;
 }
 
 // Reads and answers a range, unless it will be dropped.
 bool MapRange(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   if (s.generation < b.writtenGeneration.load(std::memory_order_relaxed)) return true;
-  ReadRange(b.in, s.bytes, &s.input);
-  s.input.resize(PlainLinesAtStart(s.input.data(), s.input.size(), &s.plainRows));
+  const size_t read = ReadRange(b.in, s.bytes, &s.rangeBytes);
+  s.plainText = std::string_view(s.rangeBytes.data(), PlainLinesAtStart(s.rangeBytes.data(), read, &s.plainRows));
   s.firstRow = s.firstLine = 0;  // not known here: no row of a range is named
   return MapPlain(b, s, stopping);
 }
@@ -402,12 +420,14 @@ bool MapRange(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
 // Answers the slot's rows; false when f failed or a row is not UTF-8 (the
 // slot ends the run).
 bool Map(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
-  const size_t rows = s.plainRows ? static_cast<size_t>(s.plainRows) : s.rows.size();
-  s.output.reserve(s.input.size() + rows * (kShortestMax + 16));
-  s.outEnds.reserve(rows);
-  if (s.byteOrderMark) s.output = kUtf8ByteOrderMark;
   if (s.range) return MapRange(b, s, stopping);
-  if (s.plainRows) return MapPlain(b, s, stopping);
+  if (s.plainRows) {
+    s.plainText = s.input;
+    return MapPlain(b, s, stopping);
+  }
+  s.output.reserve(s.input.size() + s.rows.size() * (kShortestMax + 16));
+  s.outEnds.reserve(s.rows.size());
+  if (s.byteOrderMark) s.output = kUtf8ByteOrderMark;
   const std::string_view input(s.input);
   for (size_t i = 0; i < s.rows.size(); ++i) {
     if ((i & 255) == 255 && stopping) return true;
@@ -458,7 +478,7 @@ void NameRangeBadRows(EngineRun& b, Slot& s) {
   std::string ignored;
   for (const RangeBadRow& bad : s.badRows) {
     if (reported + static_cast<long long>(&bad - s.badRows.data()) >= kCsvReportedBadRows) break;
-    const FramedRow row = {FramedKind::kRow, std::string_view(s.input).substr(bad.offset, bad.length),
+    const FramedRow row = {FramedKind::kRow, s.plainText.substr(bad.offset, bad.length),
                            b.nextRow + bad.index, b.nextLine + bad.index};
     ignored.clear();
     AnswerRow(s.layouts[0], row, b.f, b.context, &ignored, &s.messages);
@@ -469,7 +489,9 @@ void NameRangeBadRows(EngineRun& b, Slot& s) {
 bool WriteAnswers(EngineRun& b, const Slot& s) {
   size_t written = 0;
   std::string reason;
-  if (s.output.empty() || b.out.write(b.out.context, s.output.data(), s.output.size(), &written, &reason)) {
+  const std::string_view answers =
+      s.plainAnswers ? std::string_view(s.plainOutput.data(), s.plainUsed) : std::string_view(s.output);
+  if (answers.empty() || b.out.write(b.out.context, answers.data(), answers.size(), &written, &reason)) {
     b.result.rows += s.computed;
     return true;
   }

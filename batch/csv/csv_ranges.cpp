@@ -34,15 +34,16 @@ bool PlanRange(ByteSource in, long long begin, size_t planned, int workers, Byte
   }
 }
 
-void ReadRange(ByteSource in, ByteRange range, std::string* bytes) {
-  bytes->resize(static_cast<size_t>(range.end - range.begin));
+size_t ReadRange(ByteSource in, ByteRange range, std::string* bytes) {
+  const size_t want = static_cast<size_t>(range.end - range.begin);
+  if (bytes->size() < want) bytes->resize(want);
   size_t have = 0;
   std::string reason;
-  while (have < bytes->size()) {
-    const long long n = in.readAt(in.context, range.begin + static_cast<long long>(have), bytes->data() + have,
-                                  bytes->size() - have, &reason);
+  while (have < want) {
+    const long long n =
+        in.readAt(in.context, range.begin + static_cast<long long>(have), bytes->data() + have, want - have, &reason);
     if (n <= 0) break;
     have += static_cast<size_t>(n);
   }
-  bytes->resize(have);
+  return have;
 }

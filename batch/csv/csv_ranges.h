@@ -29,6 +29,7 @@ constexpr size_t kRangeLeast = 1 << 14;
 // end, or a read error.
 bool PlanRange(ByteSource in, long long begin, size_t planned, int workers, ByteRange* range);
 
-// The range's bytes into *bytes: fewer where the file is shorter now, or
-// none on a read error.
-void ReadRange(ByteSource in, ByteRange range, std::string* bytes);
+// The range's bytes at the start of *bytes, which grows to hold them and
+// never shrinks (so that a worker's buffer is not cleared for each range):
+// their count, fewer where the file is shorter now, 0 on a read error.
+size_t ReadRange(ByteSource in, ByteRange range, std::string* bytes);
