@@ -92,6 +92,7 @@ struct EngineRun {
   bool byteOrderMarkAnswered = false;  // the input's mark went out, before the first row answered
   bool ranging = false;
   long long rangeBegin = 0;  // of the next range
+  long long knownSize = -1;  // of the file, as last asked
   int plainSlots = 0;        // framed since the ranges were left
   int plainSlotsBeforeRanges = 1;
   long long generation = 0;
@@ -183,7 +184,7 @@ bool MayRange(const EngineRun& b) {
 bool FillRange(EngineRun& b, Slot& s) {
   if (!b.ranging) b.rangeBegin = FramingOffset(b.framer);
   ByteRange range;
-  if (!PlanRange(b.in, b.rangeBegin, kCsvSlotBytes, b.options.threads, &range)) return false;
+  if (!PlanRange(b.in, b.rangeBegin, kCsvSlotBytes, b.options.threads, &b.knownSize, &range)) return false;
   b.ranging = true;
   BeginShapedSlot(b.shape, ShapedOf(s));
   s.layoutReady = true;

@@ -4,8 +4,12 @@
 
 #include "batch/csv/find_byte.h"
 
-bool PlanRange(ByteSource in, long long begin, size_t planned, int workers, ByteRange* range) {
-  const long long size = in.size ? in.size(in.context) : -1;
+bool PlanRange(ByteSource in, long long begin, size_t planned, int workers, long long* knownSize, ByteRange* range) {
+  // The size is asked again only near its end (under Wine each ask is two
+  // calls of the system): a file that shrinks shows in its ranges' reads.
+  const long long near = static_cast<long long>(kRangeLeast + planned) * 2 * std::max(workers, 1);
+  if (*knownSize - begin < near) *knownSize = in.size ? in.size(in.context) : -1;
+  const long long size = *knownSize;
   const long long left = size - begin;
   if (left < static_cast<long long>(kRangeLeast)) return false;
   // Two ranges a worker over what is left, so that none ends long after the others.

@@ -26,8 +26,8 @@ constexpr size_t kRangeLeast = 1 << 14;
 // the file's end, so that the last ranges are shared out between the
 // workers): up to the line end after its planned end. False where there is
 // none: within kRangeLeast of the file's end, no line end near the planned
-// end, or a read error.
-bool PlanRange(ByteSource in, long long begin, size_t planned, int workers, ByteRange* range);
+// end, or a read error. *knownSize: the file's size as last asked, -1 at first.
+bool PlanRange(ByteSource in, long long begin, size_t planned, int workers, long long* knownSize, ByteRange* range);
 
 // The range's bytes at the start of *bytes, which grows to hold them and
 // never shrinks (so that a worker's buffer is not cleared for each range):
