@@ -45,7 +45,8 @@ struct RangeBadRow {
   uint32_t index;
 };
 
-struct Slot {
+// Apart in the cache: workers write their slots' counts row by row.
+struct alignas(64) Slot {
   std::vector<RowLayout> layouts;  // the first the one in force at the slot's start
   bool layoutReady;
   std::string input;
@@ -355,18 +356,20 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   const size_t room = used + input.size() + static_cast<size_t>(s.plainRows) * (kShortestMax + 16);
   if (out.size() < room) out.resize(room);
   s.outEnds.reserve(static_cast<size_t>(s.plainRows));
-  size_t at = 0;
+  size_t at = 0, answered = 0;
+  long long computed = 0, coarse = 0;  // by the plain path; kept here, not in the slot, row by row
   bool whole = true;
   for (long long i = 0; i < s.plainRows; ++i) {
     if ((i & 255) == 255 && stopping) break;
     const size_t nl = static_cast<size_t>(FindByte(input.data() + at, input.data() + input.size(), '\n') - input.data());
     const FramedRow row = {FramedKind::kRow, input.substr(at, nl - at), s.firstRow + i, s.firstLine + i};
-    // A range answers its rows up to the first that needs more than the plain path.
-    s.answered = at;
+    answered = at;
     at = nl + 1;
     if (not_utf8 < nl) {
       if (s.range) break;
       s.plainUsed = used;
+      s.computed += computed;
+      s.coarse += coarse;
       return NotUtf8(s, row, not_utf8 - (row.text.data() - input.data()));
     }
     if (plain_path) {
@@ -382,8 +385,8 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
       }
       if (o != RowOutcome::kNotPlain) {
         used = static_cast<size_t>(end - out.data());
-        ++s.computed;
-        s.coarse += o == RowOutcome::kCoarse;
+        ++computed;
+        coarse += o == RowOutcome::kCoarse;
         s.outEnds.push_back(static_cast<uint32_t>(used) | kComputedBit);
         continue;
       }
@@ -404,7 +407,10 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
     memcpy(Room(out, used, s.scratch.size()), s.scratch.data(), s.scratch.size());
     used += s.scratch.size();
   }
-  if (s.range && s.outEnds.size() == static_cast<size_t>(s.plainRows)) s.answered = at;
+  // A range answers its rows up to the first that needs more than the plain path.
+  s.answered = s.outEnds.size() == static_cast<size_t>(s.plainRows) ? at : answered;
+  s.computed += computed;
+  s.coarse += coarse;
   s.plainUsed = used;
   return whole;
 }
