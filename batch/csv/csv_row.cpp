@@ -144,7 +144,6 @@ namespace {
 
 // The kinds of a computed t50, each in room for the longest: one copy of
 // that fixed size writes any of them, whichever it is.
-constexpr size_t kKindMax = sizeof "coarse half-time" - 1;
 struct KindText {
   char text[kKindMax + 1];
   size_t size;
@@ -158,8 +157,7 @@ constexpr KindText Kind(const char (&text)[n]) {
 }
 // By the index coarse + 2 x interval end (the two never meet).
 constexpr KindText kKinds[] = {Kind("half-time"), Kind("coarse half-time"), Kind("interval end")};
-// After the row and its filled-up cells: t50 (perhaps quoted), the kind, LF.
-constexpr size_t kTailMax = 1 + kShortestMax + 2 + 1 + kKindMax + 1;
+static_assert(kKinds[1].size == kKindMax, "kKindMax is the longest kind's");
 
 // The answer of a computed row at `at` (room AnswerRoom); the end.
 char* WriteAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50, char* at,
@@ -183,10 +181,6 @@ char* WriteAnswer(const RowLayout& layout, std::string_view row, int fields, dou
 }
 
 }  // namespace
-
-size_t AnswerRoom(const RowLayout& layout, size_t rowSize) {
-  return rowSize + static_cast<size_t>(layout.width > 0 ? layout.width : 0) + kTailMax;
-}
 
 RowOutcome AppendAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50,
                         std::string* out) {
