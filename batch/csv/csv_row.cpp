@@ -243,17 +243,18 @@ uint64_t SeparatorBits(const char* p, size_t n, char separator) {
   const auto hits = [&](const __m128i bytes) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
   };
-  uint64_t bits = 0;
-  if (n < 24) {  // two steps of two loads of 8 bytes, up to 32 bytes
+  if (n < 24) {  // two steps of two loads of 8 bytes, up to 32 bytes: 32 bits, which i686 shifts at once
     const size_t last = n - 8;
+    uint32_t bits = 0;
     for (size_t at = 0; at < 32; at += 16) {
       const size_t a = at < last ? at : last, b = at + 8 < last ? at + 8 : last;
       const unsigned h = hits(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + a)),
                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + b))));
-      bits |= uint64_t{h & 0xFF} << a | uint64_t{h >> 8} << b;
+      bits |= (h & 0xFF) << a | (h >> 8) << b;
     }
     return bits;
   }
+  uint64_t bits = 0;
   const size_t last = n - 16;  // loads of 16 bytes, up to 48 bytes, then 64
   const auto load = [&](size_t at) {
     const size_t a = at < last ? at : last;
@@ -266,12 +267,20 @@ uint64_t SeparatorBits(const char* p, size_t n, char separator) {
   return bits;
 }
 
+// The place of the lowest bit that is set (of bits other than 0). By halves
+// where words are of 32 bits: i686 would call into libgcc for the whole.
+int LowestBit(uint64_t bits) {
+  if (sizeof(void*) == 8) return __builtin_ctzll(bits);
+  const uint32_t low = static_cast<uint32_t>(bits);
+  return low ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<uint32_t>(bits >> 32));
+}
+
 // As SplitPlainBySearch, from the separators' bits.
 PlainFields SplitPlainByBits(const RowLayout& layout, std::string_view row, int last) {
   uint64_t bits = SeparatorBits(row.data(), row.size(), layout.separator);
   PlainFields f = {{}, {}, 0};
   for (size_t start = 0;;) {
-    const size_t end = bits ? static_cast<size_t>(__builtin_ctzll(bits)) : row.size();
+    const size_t end = bits ? static_cast<size_t>(LowestBit(bits)) : row.size();
     if (f.fields == layout.kappa) f.kappa = row.substr(start, end - start);
     if (f.fields == layout.tempt) f.tempt = row.substr(start, end - start);
     ++f.fields;
