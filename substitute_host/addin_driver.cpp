@@ -6,23 +6,13 @@
 
 namespace {
 
-// Marks the time spent inside the add-in, for an allocation counter.
-struct InsideAddIn {
-  int saved;
-  InsideAddIn() : saved(PlatformInsideAddIn()) { PlatformSetInsideAddIn(1); }
-  ~InsideAddIn() { PlatformSetInsideAddIn(saved); }
-};
-
-// Calls into the add-in, marked as inside it, and notes whether it gave the
-// caller back a different x87 control word.
+// Calls into the add-in (the platform marks the thread inside it, for an
+// allocation counter), and notes whether it gave the caller back a different
+// x87 control word.
 template <class Call>
 auto CallIntoAddIn(Call call) {
   bool changed = false;
-  decltype(call(&changed)) answer;
-  {
-    InsideAddIn inside;
-    answer = call(&changed);
-  }
+  const auto answer = call(&changed);
   if (changed) __atomic_add_fetch(&host.fpuWordChanges, 1, __ATOMIC_RELAXED);
   return answer;
 }
@@ -106,7 +96,6 @@ HOST_API int HostEvaluateInFpState(const char* functionText, double a, double b,
                                    double* result) {
   const HostRegistration* r = FindNumberFunction(functionText);
   if (!r) return 0;
-  InsideAddIn inside;
   *result = PlatformCallNumbersInFpState(r->procedure, a, b, state);
   return 1;
 }

@@ -20,6 +20,13 @@ void ForwardDebugOutput(const char* text, void*) {
   if (debug_sink) debug_sink(text);
 }
 
+// This thread marked inside the add-in while it lives.
+struct Inside {
+  const int saved = inside_addin;
+  Inside() { inside_addin = 1; }
+  ~Inside() { inside_addin = saved; }
+};
+
 }  // namespace
 
 int PlatformInsideAddIn() { return inside_addin; }
@@ -56,16 +63,19 @@ bool PlatformIsLoaded(const char* path) {
 }
 
 int PlatformCallInt(void* fn, HostCallingMode, bool* fpuChanged) {
+  Inside inside;
   *fpuChanged = false;
   return reinterpret_cast<int (*)()>(fn)();
 }
 
 LPXLOPER PlatformCallOper(void* fn, LPXLOPER arg, HostCallingMode, bool* fpuChanged) {
+  Inside inside;
   *fpuChanged = false;
   return reinterpret_cast<LPXLOPER (*)(LPXLOPER)>(fn)(arg);
 }
 
 double PlatformCallNumbers(void* fn, double a, double b, HostCallingMode, bool* fpuChanged) {
+  Inside inside;
   *fpuChanged = false;
   return reinterpret_cast<double (*)(double, double)>(fn)(a, b);
 }
@@ -77,6 +87,7 @@ struct X87Environment {
 };
 
 double PlatformCallNumbersInFpState(void* fn, double a, double b, HostFpState* state) {
+  Inside inside;
   X87Environment own, call, left;
   uint32_t own_mxcsr, left_mxcsr;
   __asm__ __volatile__("fnstenv %0\n\tstmxcsr %1" : "=m"(own), "=m"(own_mxcsr));

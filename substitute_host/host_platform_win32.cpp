@@ -106,6 +106,17 @@ void PlatformSetInsideAddIn(int inside) {
     TlsSetValue(inside_slot, value);
 }
 
+namespace {
+
+// This thread marked inside the add-in while it lives.
+struct Inside {
+  const int saved = PlatformInsideAddIn();
+  Inside() { PlatformSetInsideAddIn(1); }
+  ~Inside() { PlatformSetInsideAddIn(saved); }
+};
+
+}  // namespace
+
 // By its full path, and its imports (this host, already loaded, among them)
 // from its own folder and the system's only: never from the current folder
 // or the PATH, where anyone may have put a DLL of the same name. A bare name
@@ -137,6 +148,7 @@ bool PlatformModulePath(void* module, char* out, int size) {
 bool PlatformIsLoaded(const char* path) { return GetModuleHandleW(WideFromUtf8(path).c_str()) != nullptr; }
 
 int PlatformCallInt(void* fn, HostCallingMode mode, bool* fpuChanged) {
+  Inside inside;
   FpuSetting fpu(mode.x87Bits);
   const uint32_t r = HostThunkWords(fn, nullptr, 0, mode.stackSkew);
   *fpuChanged = fpu.GiveBack();
@@ -144,6 +156,7 @@ int PlatformCallInt(void* fn, HostCallingMode mode, bool* fpuChanged) {
 }
 
 LPXLOPER PlatformCallOper(void* fn, LPXLOPER arg, HostCallingMode mode, bool* fpuChanged) {
+  Inside inside;
   FpuSetting fpu(mode.x87Bits);
   const uint32_t word = reinterpret_cast<uintptr_t>(arg);
   const uint32_t r = HostThunkWords(fn, &word, 1, mode.stackSkew);
@@ -152,6 +165,7 @@ LPXLOPER PlatformCallOper(void* fn, LPXLOPER arg, HostCallingMode mode, bool* fp
 }
 
 double PlatformCallNumbers(void* fn, double a, double b, HostCallingMode mode, bool* fpuChanged) {
+  Inside inside;
   uint32_t words[4];
   memcpy(words, &a, 8);
   memcpy(words + 2, &b, 8);
@@ -162,6 +176,7 @@ double PlatformCallNumbers(void* fn, double a, double b, HostCallingMode mode, b
 }
 
 double PlatformCallNumbersInFpState(void* fn, double a, double b, HostFpState* state) {
+  Inside inside;
   uint32_t words[4];
   memcpy(words, &a, 8);
   memcpy(words + 2, &b, 8);

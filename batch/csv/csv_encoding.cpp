@@ -55,7 +55,13 @@ std::string Utf8Of(unsigned code) {
 size_t FirstNonUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
-    // ASCII sixteen bytes at a time: the common text.
+    // ASCII 64 bytes at a time, then sixteen: the common text.
+    for (; i + 64 <= text.size(); i += 64) {
+      const __m128i* block = reinterpret_cast<const __m128i*>(text.data() + i);
+      const __m128i high = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1)),
+                                        _mm_or_si128(_mm_loadu_si128(block + 2), _mm_loadu_si128(block + 3)));
+      if (_mm_movemask_epi8(high)) break;
+    }
     while (i + 16 <= text.size() &&
            !_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i))))
       i += 16;

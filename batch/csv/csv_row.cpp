@@ -1,6 +1,8 @@
 #include "batch/csv/csv_row.h"
 
+#include <emmintrin.h>
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -106,7 +108,11 @@ std::string CellProblem(const RowLayout& layout, const FramedRow& row, int colum
 
 }  // namespace
 
-bool IsCoarseHalfTime(double tempt, double t50) { return fabs(t50) < kCoarseT50 && !IsIntervalEnd(tempt, t50); }
+bool IsCoarseHalfTime(double tempt, double t50) {
+  // Both tests made, without a branch: a third of a file's rows may be
+  // coarse, in no order.
+  return (fabs(t50) < kCoarseT50) & !IsIntervalEnd(tempt, t50);
+}
 
 static_assert(kT50Tolerance / kCoarseT50 == 0.001, "the manual says: over 0.1 % of t50");
 
@@ -136,11 +142,22 @@ RowCells ReadRowCells(const RowLayout& layout, std::string_view row) {
 
 namespace {
 
-constexpr char kIntervalEndKind[] = "interval end", kHalfTimeKind[] = "half-time",
-               kCoarseKind[] = "coarse half-time";
-static_assert(sizeof kCoarseKind >= sizeof kIntervalEndKind, "kTailMax holds the longest kind");
-// After the row and its filled-up cells: t50 (perhaps quoted), the kind, LF.
-constexpr size_t kTailMax = 1 + kShortestMax + 2 + 1 + sizeof kCoarseKind + 1;
+// The kinds of a computed t50, each in room for the longest: one copy of
+// that fixed size writes any of them, whichever it is.
+struct KindText {
+  char text[kKindMax + 1];
+  size_t size;
+};
+template <size_t n>
+constexpr KindText Kind(const char (&text)[n]) {
+  static_assert(n - 1 <= kKindMax, "kKindMax holds the longest kind");
+  KindText k = {{}, n - 1};
+  for (size_t i = 0; i < n; ++i) k.text[i] = text[i];
+  return k;
+}
+// By the index coarse + 2 x interval end (the two never meet).
+constexpr KindText kKinds[] = {Kind("half-time"), Kind("coarse half-time"), Kind("interval end")};
+static_assert(kKinds[1].size == kKindMax, "kKindMax is the longest kind's");
 
 // The answer of a computed row at `at` (room AnswerRoom); the end.
 char* WriteAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50, char* at,
@@ -154,10 +171,9 @@ char* WriteAnswer(const RowLayout& layout, std::string_view row, int fields, dou
   const bool coarse = IsCoarseHalfTime(tempt, t50);
   if (layout.kindColumn) {
     *at++ = layout.separator;
-    const char* kind = end ? kIntervalEndKind : coarse ? kCoarseKind : kHalfTimeKind;
-    const size_t size = end ? sizeof kIntervalEndKind - 1 : coarse ? sizeof kCoarseKind - 1 : sizeof kHalfTimeKind - 1;
-    memcpy(at, kind, size);
-    at += size;
+    const KindText& kind = kKinds[coarse + 2 * end];
+    memcpy(at, kind.text, kKindMax);
+    at += kind.size;
   }
   *at++ = '\n';
   *outcome = coarse ? RowOutcome::kCoarse : RowOutcome::kComputed;
@@ -165,10 +181,6 @@ char* WriteAnswer(const RowLayout& layout, std::string_view row, int fields, dou
 }
 
 }  // namespace
-
-size_t AnswerRoom(const RowLayout& layout, size_t rowSize) {
-  return rowSize + static_cast<size_t>(layout.width > 0 ? layout.width : 0) + kTailMax;
-}
 
 RowOutcome AppendAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50,
                         std::string* out) {
@@ -192,34 +204,111 @@ bool TakesPlainPath(const RowLayout& layout) {
   return layout.decimal == DecimalMark::kPoint && layout.lacking.empty();
 }
 
-RowOutcome AnswerPlainRow(const RowLayout& layout, std::string_view row, PairFunction f, void* context, char* at,
-                          char** end) {
-  // Without quotes a field ends at the next separator. Past both columns and
-  // the layout's width, the count of fields no longer matters.
+namespace {
+
+// The two fields of a row without quotes (a field ends at the next
+// separator) and its count of fields up to past both and the layout's width:
+// the count past that no longer matters.
+struct PlainFields {
+  std::string_view kappa, tempt;
+  int fields;
+};
+
+// By FindByte, for a row of any length.
+PlainFields SplitPlainBySearch(const RowLayout& layout, std::string_view row, int last) {
   const char* p = row.data();
   const char* const stop = p + row.size();
-  const int last = std::max(std::max(layout.kappa, layout.tempt), layout.width - 1);
-  std::string_view kappa_field, tempt_field;
-  int fields = 0;
+  PlainFields f = {{}, {}, 0};
   for (;;) {
     const char* sep = FindByte(p, stop, layout.separator);
     const char* field_end = sep ? sep : stop;
-    if (fields == layout.kappa) kappa_field = std::string_view(p, static_cast<size_t>(field_end - p));
-    if (fields == layout.tempt) tempt_field = std::string_view(p, static_cast<size_t>(field_end - p));
-    ++fields;
-    if (!sep || fields > last) break;
+    if (f.fields == layout.kappa) f.kappa = std::string_view(p, static_cast<size_t>(field_end - p));
+    if (f.fields == layout.tempt) f.tempt = std::string_view(p, static_cast<size_t>(field_end - p));
+    ++f.fields;
+    if (!sep || f.fields > last) return f;
     p = sep + 1;
   }
-  if (fields <= layout.kappa || fields <= layout.tempt) return RowOutcome::kNotPlain;
+}
+
+constexpr size_t kBitsRowMin = 8, kBitsRowMax = 64;
+
+// The separators of a row of kBitsRowMin to kBitsRowMax bytes, a bit a byte
+// (the first byte's the lowest), from loads that all lie inside the row (the
+// last one ends at its end, overlapping the one before). A search's byte
+// loop ends after a count of bytes that changes from row to row: a
+// mispredicted branch a field. Here only a row's class of length branches,
+// the same for most rows of a file: short (numbers of 6 digits) or long (17).
+uint64_t SeparatorBits(const char* p, size_t n, char separator) {
+  const __m128i wanted = _mm_set1_epi8(separator);
+  const auto hits = [&](const __m128i bytes) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+  };
+  if (n < 24) {  // two steps of two loads of 8 bytes, up to 32 bytes: 32 bits, which i686 shifts at once
+    const size_t last = n - 8;
+    uint32_t bits = 0;
+    for (size_t at = 0; at < 32; at += 16) {
+      const size_t a = at < last ? at : last, b = at + 8 < last ? at + 8 : last;
+      const unsigned h = hits(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + a)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + b))));
+      bits |= (h & 0xFF) << a | (h >> 8) << b;
+    }
+    return bits;
+  }
+  uint64_t bits = 0;
+  const size_t last = n - 16;  // loads of 16 bytes, up to 48 bytes, then 64
+  const auto load = [&](size_t at) {
+    const size_t a = at < last ? at : last;
+    bits |= uint64_t{hits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + a)))} << a;
+  };
+  load(0);
+  load(16);
+  load(32);
+  if (n > 48) load(48);
+  return bits;
+}
+
+// The place of the lowest bit that is set (of bits other than 0). By halves
+// where words are of 32 bits: i686 would call into libgcc for the whole.
+int LowestBit(uint64_t bits) {
+  if (sizeof(void*) == 8) return __builtin_ctzll(bits);
+  const uint32_t low = static_cast<uint32_t>(bits);
+  return low ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<uint32_t>(bits >> 32));
+}
+
+// As SplitPlainBySearch, from the separators' bits.
+PlainFields SplitPlainByBits(const RowLayout& layout, std::string_view row, int last) {
+  uint64_t bits = SeparatorBits(row.data(), row.size(), layout.separator);
+  PlainFields f = {{}, {}, 0};
+  for (size_t start = 0;;) {
+    const size_t end = bits ? static_cast<size_t>(LowestBit(bits)) : row.size();
+    if (f.fields == layout.kappa) f.kappa = row.substr(start, end - start);
+    if (f.fields == layout.tempt) f.tempt = row.substr(start, end - start);
+    ++f.fields;
+    if (!bits || f.fields > last) return f;
+    bits &= bits - 1;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+RowOutcome AnswerPlainRow(const RowLayout& layout, std::string_view row, PairFunction f, void* context, char* at,
+                          char** end) {
+  const int last = std::max(std::max(layout.kappa, layout.tempt), layout.width - 1);
+  const PlainFields fields = row.size() >= kBitsRowMin && row.size() <= kBitsRowMax
+                                 ? SplitPlainByBits(layout, row, last)
+                                 : SplitPlainBySearch(layout, row, last);
+  if (fields.fields <= layout.kappa || fields.fields <= layout.tempt) return RowOutcome::kNotPlain;
   // Only a field that is a number as written, no blanks, no U+2212, reads so;
   // ReadCell then gives the same number.
   double kappa, tempt, t50 = 0;
-  if (ReadDecimal(kappa_field.data(), kappa_field.data() + kappa_field.size(), &kappa) != NumberRead::kNumber ||
-      ReadDecimal(tempt_field.data(), tempt_field.data() + tempt_field.size(), &tempt) != NumberRead::kNumber)
+  const std::string_view k = fields.kappa, t = fields.tempt;
+  if (ReadDecimal(k.data(), k.data() + k.size(), &kappa) != NumberRead::kNumber ||
+      ReadDecimal(t.data(), t.data() + t.size(), &tempt) != NumberRead::kNumber)
     return RowOutcome::kNotPlain;
   if (!f(kappa, tempt, &t50, context)) return RowOutcome::kFailed;
   RowOutcome outcome;
-  *end = WriteAnswer(layout, row, fields, tempt, t50, at, &outcome);
+  *end = WriteAnswer(layout, row, fields.fields, tempt, t50, at, &outcome);
   return outcome;
 }
 

@@ -11,6 +11,7 @@
 #include "batch/csv/csv_dialect.h"
 #include "batch/csv/csv_framer.h"
 #include "batch/csv/csv_names.h"
+#include "batch/number_text/number_text.h"
 #include "model/linexp.h"
 
 // T50 of one pair; false when it cannot be evaluated at all.
@@ -62,8 +63,15 @@ RowCells ReadRowCells(const RowLayout& layout, std::string_view row);
 RowOutcome AppendAnswer(const RowLayout& layout, std::string_view row, int fields, double tempt, double t50,
                         std::string* out);
 
+// The longest kind of a computed t50 ("coarse half-time").
+constexpr size_t kKindMax = 16;
+// After a row and its filled-up cells: t50 (perhaps quoted), its kind, LF.
+constexpr size_t kAnswerTailMax = 1 + kShortestMax + 2 + 1 + kKindMax + 1;
+
 // The room an answer needs, after a row of rowSize bytes, at the most.
-size_t AnswerRoom(const RowLayout& layout, size_t rowSize);
+inline size_t AnswerRoom(const RowLayout& layout, size_t rowSize) {
+  return rowSize + static_cast<size_t>(layout.width > 0 ? layout.width : 0) + kAnswerTailMax;
+}
 
 // The plain path: rows of a layout with decimal points whose block lacks no
 // column, each without quotes or CRs, read straight from their fields.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "batch/csv/csv_row.h"
 #include "batch/shared/safe_text.h"
@@ -163,7 +166,9 @@ TEST(CsvRow, ThePlainPathGivesTheFullPathsBytes) {
       {"1e-3,2.5,a,b,c", true},        // longer than the width
       {"-0,+0.000", true},
       {"0.01,0.02,coarse", true},      // a coarse half-time
-      {"1e300,1e300", true},           // an interval end
+      {"1e300,1e300", true},
+      {"20,2", true},                  // an interval end, at each end
+      {"0,2", true},
       {"12345678901234567890,0.1", true},
       {"2.500,1", true},               // a point is the decimal separator
       {" 2,10", false},                // blanks around a cell
@@ -184,12 +189,35 @@ TEST(CsvRow, ThePlainPathGivesTheFullPathsBytes) {
       {"inf,1", false},
       {"0x10,1", false},
   };
-  const RowLayout layouts[] = {Layout(), Layout(',', DecimalMark::kPoint, true), Layout('\t'), Layout(';')};
-  for (RowLayout layout : layouts) {
+  // Rows of every length up to past the plain path's longest class: the
+  // separators at each end and in the middle, and a third field.
+  std::vector<Case> rows(std::begin(cases), std::end(cases));
+  std::vector<std::string> texts;
+  for (size_t n = 3; n <= 72; ++n)
+    for (const size_t k : {size_t{1}, n / 2, n - 2}) {
+      texts.push_back("1" + std::string(k - 1, '0') + ",2" + std::string(n - k - 2, '5'));
+      if (n - k >= 4) texts.push_back(texts.back().substr(0, n - 2) + ",7");
+    }
+  std::vector<Case> generated;
+  for (const std::string& text : texts) generated.push_back({text.c_str(), true});
+  rows.insert(rows.end(), generated.begin(), generated.end());
+  RowLayout elsewhere = Layout();  // the cells in other columns, kappa after tempt, no filling up
+  elsewhere.kappa = 2;
+  elsewhere.tempt = 0;
+  elsewhere.width = 1;
+  const struct {
+    RowLayout layout;
+    const std::vector<Case>& rows;
+  } layouts[] = {{Layout(), rows},
+                 {Layout(',', DecimalMark::kPoint, true), rows},
+                 {Layout('\t'), rows},
+                 {Layout(';'), rows},
+                 {elsewhere, generated}};
+  for (auto [layout, cases_of_layout] : layouts) {
     layout.decimal = DecimalMark::kPoint;
     layout.missing = "NA";
     ASSERT_TRUE(TakesPlainPath(layout));
-    for (const Case& c : cases) {
+    for (const Case& c : cases_of_layout) {
       std::string row = c.row;
       for (char& ch : row)
         if (ch == ',') ch = layout.separator;
@@ -200,7 +228,10 @@ TEST(CsvRow, ThePlainPathGivesTheFullPathsBytes) {
         std::string plain(AnswerRoom(layout, row.size()), '\0');
         char* end = nullptr;
         const RowOutcome got = AnswerPlainRow(layout, row, f, nullptr, plain.data(), &end);
-        EXPECT_EQ(got != RowOutcome::kNotPlain, c.plain);
+        // A row without a third field leaves the plain path of a layout that reads kappa there.
+        const bool reaches =
+            std::count(row.begin(), row.end(), layout.separator) >= std::max(layout.kappa, layout.tempt);
+        EXPECT_EQ(got != RowOutcome::kNotPlain, c.plain && reaches);
         if (got == RowOutcome::kNotPlain) continue;
         plain.resize(static_cast<size_t>(end - plain.data()));
         EXPECT_EQ(plain, full);
