@@ -12,6 +12,12 @@
 // platform) and, on POSIX, a write to a closed pipe as an error, not a signal.
 void PrepareStandardStreams();
 
+// The heap as a run's slots want it: their buffers of a few hundred kB
+// kept in the heap and in it after they are freed, where the C library would
+// map each of its own and unmap it at the run's end, a millisecond for every
+// twenty or so with many threads (glibc; elsewhere nothing to do).
+void PrepareHeap();
+
 // The arguments in UTF-8 (on Windows from the wide command line, so that any
 // file name comes through).
 std::vector<std::string> ProgramArguments(int argc, char** argv);

@@ -1,5 +1,8 @@
 #include <errno.h>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -51,6 +54,13 @@ bool WriteAll(int fd, const char* data, size_t size, size_t* written, std::strin
 }  // namespace
 
 void PrepareStandardStreams() { signal(SIGPIPE, SIG_IGN); }
+
+void PrepareHeap() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // glibc's largest
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
 
 namespace {
 

@@ -85,6 +85,8 @@ bool WriteStream(DWORD which, const char* data, size_t size, size_t* written, st
 
 }  // namespace
 
+void PrepareHeap() {}
+
 void PrepareStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);

@@ -19,6 +19,7 @@
 
 int main(int argc, char** argv) {
   PrepareStandardStreams();
+  PrepareHeap();
   CatchInterrupts(Interrupted, RemoveOpenTemporaryFile);
   const std::vector<std::string> args = ProgramArguments(argc, argv);
   std::vector<const char*> arg_texts;
