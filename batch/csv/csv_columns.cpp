@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "batch/csv/csv_cell.h"
 #include "batch/csv/csv_field.h"
 #include "batch/csv/csv_row.h"
@@ -359,10 +361,16 @@ bool BlockLayout(std::string_view header, const RowLayout& table, const ColumnsA
 }
 
 void VoteRowDecimal(std::string_view row, const RowLayout& layout, DecimalVotes* votes) {
-  std::vector<std::string_view> fields;
-  SplitAllFields(row, layout.separator, &fields);
-  for (int c : {layout.kappa, layout.tempt})
-    if (c < static_cast<int>(fields.size())) VoteDecimal(CellContent(fields[c]), votes);
+  // Field by field up to the last of the two columns, nothing kept: a table's
+  // first rows are all voted over before any is answered.
+  const int last = std::max(layout.kappa, layout.tempt);
+  for (size_t i = 0, field = 0;; ++field) {
+    const size_t end = FieldEnd(row, i, layout.separator);
+    if (static_cast<int>(field) == layout.kappa) VoteDecimal(CellContent(row.substr(i, end - i)), votes);
+    if (static_cast<int>(field) == layout.tempt) VoteDecimal(CellContent(row.substr(i, end - i)), votes);
+    if (end == row.size() || static_cast<int>(field) == last) return;
+    i = end + 1;
+  }
 }
 
 DecimalStep DecimalFromVotes(const DecimalVotes& votes, CsvDialect dialect, bool complete, DecimalMark* mark,
