@@ -240,9 +240,7 @@ bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
     }
   }
   bool read_on = false;  // the rows in hand leave the decimal separator open
-  const bool shaping = !ShapeIsSettled(b.shape);
-  const size_t most_bytes = shaping ? kCsvShapeBytes : kCsvSlotBytes, most_rows = shaping ? kCsvShapeRows : kCsvSlotRows;
-  while (more && s.plainRows == 0 && s.input.size() < most_bytes && s.rows.size() < most_rows && !stopping) {
+  while (more && s.plainRows == 0 && s.input.size() < kCsvSlotBytes && s.rows.size() < kCsvSlotRows && !stopping) {
     FramedRow row;
     const FrameStep step = NextRow(&b.framer, &row, s.rows.empty() || !b.shape.layoutReady || read_on, &s.reason);
     if (step == FrameStep::kNeedsRead) {

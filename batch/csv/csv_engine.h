@@ -59,19 +59,15 @@ struct CsvEngineOptions {
 };
 
 // Per slot of a ring of kCsvSlotsPerWorker a worker + 2 (room for every
-// worker to go on while a slot before theirs is still being worked on): up
-// to kCsvSlotBytes of rows (or kCsvSlotRows rows framed one by one) and one
-// more row of up to kCsvRowMax, their answers and their places: some 200 kB
-// for rows of ordinary length, some 2 MB at most. Small slots stay in a
-// core's cache; many a worker let the others go on past one that is slow.
-constexpr size_t kCsvSlotBytes = 1 << 16;
-constexpr size_t kCsvSlotRows = 2048;
-constexpr int kCsvSlotsPerWorker = 8;
-// While the columns or the decimal separator are still to be found, a slot
-// takes up to this much (a table's first slot, a block's): the rows they
-// are found from. Some 3 MB at most.
-constexpr size_t kCsvShapeBytes = 1 << 18;
-constexpr size_t kCsvShapeRows = 8192;
+// worker to go on while the slot before theirs is still being worked on):
+// up to kCsvSlotBytes of rows (or kCsvSlotRows rows framed one by one) and
+// one more row of up to kCsvRowMax, their answers and their places: under
+// 1 MB for rows of ordinary length, some 3 MB at most. Slots this large keep
+// the hand-overs between the threads few (under Wine each may be a call to
+// its server).
+constexpr size_t kCsvSlotBytes = 1 << 18;
+constexpr size_t kCsvSlotRows = 8192;
+constexpr int kCsvSlotsPerWorker = 2;
 constexpr int kCsvMaxThreads = 64;
 // Bad rows are reported one by one up to this many, then counted.
 constexpr long long kCsvReportedBadRows = 100;

@@ -117,7 +117,6 @@ TEST(StatedFigures, TheDocsMarkedFiguresAreTheCodes) {
       {"kCsvRowMax", static_cast<double>(kCsvRowMax)},
       {"kCsvMaxThreads", kCsvMaxThreads},
       {"kCsvSlotKiB", kCsvSlotBytes / 1024.0},
-      {"kCsvShapeKiB", kCsvShapeBytes / 1024.0},
       {"kCsvSlotsPerWorker", kCsvSlotsPerWorker},
       {"kCsvReportedBadRows", static_cast<double>(kCsvReportedBadRows)},
       {"kSafeExcerptBytes", static_cast<double>(kSafeExcerptBytes)},
