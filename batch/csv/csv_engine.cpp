@@ -67,7 +67,7 @@ struct alignas(64) Slot {
   std::string blockNotes;         // of blocks that lack a column, after the slot's rows
   long long computed, bad, coarse;
   long long linesAfter;  // lines framed when the slot was handed on
-  long long rowAfter, lineAfter;  // the framer's next, then
+  long long rowAfter;    // the framer's next, then
   CsvEngineEnd end;
   std::string reason;
   // A range the worker reads: its input's first `answered` bytes were
@@ -104,8 +104,10 @@ struct EngineRun {
   std::mutex lock;
   std::condition_variable checked;  // a range written, or a rollback asked
   int rangesUnchecked = 0;  // of the reader's generation
+  // A rollback to this offset, whose row and line are nextRow and nextLine:
+  // the writer writes no more until the reader has taken it.
   bool rollBack = false;
-  long long rollBackOffset = 0, rollBackRow = 0, rollBackLine = 0;
+  long long rollBackOffset = 0;
   long long nextRow = 1, nextLine = 1;  // of the row after those written
   // The writer's; workers read it to skip the work on a slot that will be dropped.
   std::atomic<long long> writtenGeneration{0};
@@ -115,6 +117,11 @@ struct EngineRun {
   long long coarse = 0;
   CsvEngineResult result = {0, 0, CsvEngineEnd::kComplete, 0, {}};
 };
+
+// The slot was filled before the rollback the writer took last: it is dropped.
+bool Dropped(const EngineRun& b, const Slot& s) {
+  return s.generation < b.writtenGeneration.load(std::memory_order_relaxed);
+}
 
 void ClearSlot(Slot& s) {
   s.layouts.clear();
@@ -148,8 +155,8 @@ void TakeRollBack(EngineRun& b) {
     if (!b.rollBack) return;
     b.rollBack = false;
     offset = b.rollBackOffset;
-    row = b.rollBackRow;
-    line = b.rollBackLine;
+    row = b.nextRow;
+    line = b.nextLine;
     b.rangesUnchecked = 0;
   }
   ++b.generation;
@@ -187,6 +194,7 @@ bool FillRange(EngineRun& b, Slot& s) {
   ByteRange range;
   if (!PlanRange(b.in, b.rangeBegin, kCsvSlotBytes, b.options.threads, &b.knownSize, &range)) return false;
   b.ranging = true;
+  s.generation = b.generation;
   BeginShapedSlot(b.shape, ShapedOf(s));
   s.layoutReady = true;
   s.range = true;
@@ -210,7 +218,6 @@ bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   ClearSlot(s);
   TakeRollBack(b);
   if (b.ranging || MayRange(b)) {
-    s.generation = b.generation;
     if (FillRange(b, s)) return true;
     if (b.ranging) LeaveRanges(b, stopping);
     if (stopping) return false;
@@ -279,7 +286,6 @@ bool Fill(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
   b.byteOrderMarkAnswered = b.byteOrderMarkAnswered || s.byteOrderMark;
   s.linesAfter = b.framer.line - 1;
   s.rowAfter = b.framer.row;
-  s.lineAfter = b.framer.line;
   b.plainSlots += s.plainRows > 0;
   b.bytesRead.store(b.framer.bytesRead, std::memory_order_relaxed);
   return more;
@@ -415,7 +421,7 @@ bool MapPlain(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
 
 // Reads and answers a range, unless it will be dropped.
 bool MapRange(EngineRun& b, Slot& s, const std::atomic<bool>& stopping) {
-  if (s.generation < b.writtenGeneration.load(std::memory_order_relaxed)) return true;
+  if (Dropped(b, s)) return true;
   const size_t read = ReadRange(b.in, s.bytes, &s.rangeBytes);
   s.plainText = std::string_view(s.rangeBytes.data(), PlainLinesAtStart(s.rangeBytes.data(), read, &s.plainRows));
   s.firstRow = s.firstLine = 0;  // not known here: no row of a range is named
@@ -523,8 +529,6 @@ void CheckRange(EngineRun& b, const Slot& s) {
     if (s.answered < static_cast<size_t>(s.bytes.end - s.bytes.begin)) {
       b.rollBack = true;
       b.rollBackOffset = s.bytes.begin + static_cast<long long>(s.answered);
-      b.rollBackRow = b.nextRow;
-      b.rollBackLine = b.nextLine;
       b.writtenGeneration.store(s.generation + 1, std::memory_order_relaxed);
     } else {
       --b.rangesUnchecked;
@@ -535,7 +539,7 @@ void CheckRange(EngineRun& b, const Slot& s) {
 }
 
 bool Drain(EngineRun& b, Slot& s) {
-  if (s.generation < b.writtenGeneration.load(std::memory_order_relaxed)) return true;  // after a rollback
+  if (Dropped(b, s)) return true;
   if (!b.shape.notes.empty()) {
     SayNotes(b, b.shape.notes);
     b.shape.notes.clear();
@@ -551,7 +555,7 @@ bool Drain(EngineRun& b, Slot& s) {
   } else {
     std::lock_guard<std::mutex> hold(b.lock);
     b.nextRow = s.rowAfter;
-    b.nextLine = s.lineAfter;
+    b.nextLine = s.linesAfter + 1;
     b.result.lines = s.linesAfter;
   }
   if (CsvEngineControl* const control = b.options.control) {
